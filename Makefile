@@ -1,0 +1,14 @@
+# Everyday targets; ./test.sh and ./run.sh do the first-time set-up.
+.PHONY: all test sanitize bench run clean
+all:
+	cmake --preset default && cmake --build --preset default
+test:
+	./test.sh
+sanitize:
+	./test.sh --sanitize
+bench:
+	cmake --preset release && cmake --build --preset release --target dorvant-bench
+run:
+	./run.sh
+clean:
+	rm -rf build

@@ -1,0 +1,146 @@
+// The control-program file services, provided over POSIX.
+//
+// Every path given to or returned from these calls is an OS/2 path
+// ("C:\WORK\A.TXT", a drive root written "C:" or "C:\"). Only this layer
+// knows the Linux paths behind them, through the drive map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os2types.h"
+
+// ---------------------------------------------------------------- searches
+
+using HDIR = ULONG;
+constexpr HDIR HDIR_CREATE = 0xFFFFFFFFu;
+
+// One result of a directory search (standard level of information).
+struct FILEFINDBUF3 {
+    USHORT fdateLastWrite = 0;  // packed: day 0-4, month 5-8, years since 1980 9-15
+    USHORT ftimeLastWrite = 0;  // packed: seconds/2 0-4, minutes 5-10, hours 11-15
+    ULONGLONG cbFile = 0;       // data length in bytes
+    ULONG attrFile = 0;         // attribute word (FILE_*)
+    // The entry is a symbolic link. attrFile, cbFile and the date describe
+    // what it points to (so a link to a directory can be browsed); a dangling
+    // link is a plain file of size 0. Operations on selections check this
+    // and never follow the link.
+    bool fLink = false;
+    std::string achName;        // the name alone, no directory part
+};
+
+// Starts a search. pszFileSpec is a directory path, a backslash and a name
+// pattern; only the last component is a pattern ("*", "?", and "*.*" matching
+// every name, with or without a dot), compared without regard to ASCII case.
+// flAttribute is a may-have mask: entries with none of FILE_HIDDEN,
+// FILE_SYSTEM, FILE_DIRECTORY are always found; an entry with any of them
+// only when every one of its bits among them is in the mask. *phdir must be
+// HDIR_CREATE on entry; it receives the handle. "." and ".." are reported as
+// the platform reports them. Errors: ERROR_NO_MORE_FILES when nothing
+// matches, ERROR_PATH_NOT_FOUND when the directory cannot be searched.
+APIRET DosFindFirst(const std::string& pszFileSpec, HDIR* phdir, ULONG flAttribute,
+                    FILEFINDBUF3* pfindbuf);
+APIRET DosFindNext(HDIR hdir, FILEFINDBUF3* pfindbuf);
+APIRET DosFindClose(HDIR hdir);
+
+// One read of a whole directory: every entry (without "." and "..") with the
+// information of a search result, in the order the directory delivers them.
+// Callers that need several filtered passes over one directory read it once
+// with this and filter with DosEntryMatches, which applies exactly the rules
+// of DosFindFirst. Names that cannot be written in an OS/2 path (holding a
+// backslash) are left out, as they are by DosFindFirst.
+APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pEntries);
+bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, ULONG flAttribute);
+// The wildcard rule alone: name against a pattern of one component.
+bool DosWildcardMatch(const std::string& name, const std::string& pattern);
+
+// ---------------------------------------------------------------- files
+
+constexpr ULONG DCPY_EXISTING = 0x01;
+constexpr ULONG DCPY_APPEND = 0x02;
+constexpr ULONG DCPY_FAILEAS = 0x04;
+
+// Copies one regular file (the program calls it with option 5). Replaces an
+// existing target unless it is read-only (ERROR_ACCESS_DENIED). Refuses a
+// copy of a file onto itself, by device and inode (ERROR_ACCESS_DENIED), and
+// leaves it untouched. Writes into a temporary file in the target directory
+// and renames it over the target only when complete, so a failure leaves an
+// existing target whole and no partial file. A full disk is ERROR_DISK_FULL.
+// A FIFO, socket or device is never opened (ERROR_ACCESS_DENIED). A symbolic
+// link source is copied as a link. Keeps the last-write time, permission
+// bits and user extended attributes.
+APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option);
+
+// Deletes one file (or symbolic link). Fails for a read-only file
+// (ERROR_ACCESS_DENIED) even where Linux would unlink it, and for a
+// directory.
+APIRET DosDelete(const std::string& pszFile);
+
+// One level at a time. DosDeleteDir fails while the directory is not empty
+// or is the current directory of its drive; a symbolic link is not a
+// directory here.
+APIRET DosCreateDir(const std::string& pszDir);
+APIRET DosDeleteDir(const std::string& pszDir);
+
+// ---------------------------------------------------------------- attributes
+
+constexpr ULONG FIL_STANDARD = 1;
+
+struct FILESTATUS3 {
+    USHORT fdateLastWrite = 0;
+    USHORT ftimeLastWrite = 0;
+    ULONGLONG cbFile = 0;
+    ULONG attrFile = 0;
+};
+
+// Read and replace the attribute word (read-only is the owner's write
+// permission; hidden, system and archived are kept in user.DOSATTRIB, hidden
+// also from a leading dot). DosSetPathInfo replaces only the attribute word.
+// Neither follows a symbolic link.
+APIRET DosQueryPathInfo(const std::string& pszPath, ULONG ulInfoLevel, FILESTATUS3* pInfo);
+APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILESTATUS3& info);
+
+// ---------------------------------------------------------------- drives
+
+// Current drive, 1 = A:; *plogical receives the bit map of the drives that
+// exist in the drive map (bit 0 = A:).
+APIRET DosQueryCurrentDisk(ULONG* pdisknum, ULONG* plogical);
+APIRET DosSetDefaultDisk(ULONG disknum);
+// Current directory of drive disknum (0 = the current drive), without drive
+// and leading backslash ("" for the root). Fails (ERROR_INVALID_DRIVE,
+// ERROR_NOT_READY) for a drive that does not answer.
+APIRET DosQueryCurrentDir(ULONG disknum, std::string* pszDir);
+// Full or drive-relative path; changes that drive's entry and, for the
+// current drive, the process's working directory.
+APIRET DosSetCurrentDir(const std::string& pszDir);
+
+constexpr ULONG FSAIL_QUERYNAME = 1;
+// Name of the file-system driver of a drive ("C:"): "CDFS" for ISO 9660 and
+// UDF, a network name for NFS and CIFS, otherwise the file system's own name.
+APIRET DosQueryFSAttach(const std::string& pszDevice, ULONG ulOrdinal, ULONG ulInfoLevel,
+                        std::string* pszFSDName);
+
+constexpr ULONG FERR_DISABLEHARDERR = 0x0000;
+constexpr ULONG FERR_ENABLEHARDERR = 0x0001;
+// Accepted; Linux has no hard-error windows, so errors always come back as codes.
+APIRET DosError(ULONG error);
+
+// ---------------------------------------------------------------- drive map
+
+// The drive map: letter -> absolute Linux directory. Read at first use from
+// DORVANT_DRIVES ("C=/;D=/home/ann"), else from the mount table with C: = /.
+// DrvSetMap replaces it (tests map their temporary trees this way) and
+// resets the per-drive current directories to the roots.
+bool DrvSetMap(const std::string& spec);
+std::string DrvMapSpec();
+
+// Translation of an OS/2 path to the Linux path behind it: exact first, then
+// a unique case-insensitive match per component. Fails (returns the error)
+// for an unmapped drive, a path over MAX_PATH_BYTES, or a component that
+// does not exist or matches more than one name; *pLinux then is empty. A
+// path whose last component does not exist yet translates with that
+// component as written (for creating it).
+APIRET DosToLinuxPath(const std::string& os2Path, std::string* pLinux);
+// The OS/2 path of a Linux path inside a mapped drive (the longest mapped
+// prefix wins); fails for a path outside every drive.
+APIRET DosFromLinuxPath(const std::string& linuxPath, std::string* pOs2);

@@ -1,0 +1,37 @@
+# Sourced by test.sh and run.sh: installs the Debian packages the build,
+# the tests and the program need, when any is missing.
+# Plain bash on purpose: it runs before make, CMake or a compiler exist.
+
+DORVANT_PACKAGES=(
+  g++ cmake ninja-build pkgconf
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev
+  fonts-dejavu-core
+  xvfb xauth xdotool openbox x11-utils imagemagick
+)
+
+dorvant_missing_packages() {
+  local p
+  for p in "${DORVANT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || printf '%s\n' "$p"
+  done
+}
+
+dorvant_setup() {
+  local missing
+  mapfile -t missing < <(dorvant_missing_packages)
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local apt=(apt-get)
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      apt=(sudo apt-get)
+    else
+      echo "These packages are missing. As root, run:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}

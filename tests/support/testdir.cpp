@@ -1,0 +1,82 @@
+#include "tests/support/testdir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/filesys/dosfile.h"
+
+namespace fs = std::filesystem;
+
+TestDir::TestDir(const std::string& extraDrives)
+{
+    std::string templ = (fs::temp_directory_path() / "dorvant-test-XXXXXX").string();
+    if (!mkdtemp(templ.data()))
+        throw std::runtime_error("mkdtemp failed");
+    root_ = templ;
+    std::string spec = "C=" + root_;
+    std::stringstream extra(extraDrives);
+    std::string pair;
+    while (std::getline(extra, pair, ';')) {
+        if (pair.size() < 3 || pair[1] != '=')
+            continue;
+        std::string dir = path(pair.substr(2));
+        fs::create_directories(dir);
+        spec += ";" + pair.substr(0, 2) + dir;
+    }
+    if (!DrvSetMap(spec))
+        throw std::runtime_error("DrvSetMap refused " + spec);
+}
+
+TestDir::~TestDir()
+{
+    // Give write permission back first so that read-only fixtures go too.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            ::chmod(it->path().c_str(), 0700);
+    }
+    fs::remove_all(root_, ec);
+}
+
+std::string TestDir::path(const std::string& rel) const
+{
+    return rel.empty() ? root_ : root_ + "/" + rel;
+}
+
+void TestDir::createFile(const std::string& rel, const std::string& content)
+{
+    fs::create_directories(fs::path(path(rel)).parent_path());
+    std::ofstream out(path(rel), std::ios::binary);
+    out << content;
+}
+
+void TestDir::createDir(const std::string& rel)
+{
+    fs::create_directories(path(rel));
+}
+
+void TestDir::createSymlink(const std::string& rel, const std::string& target)
+{
+    fs::create_directories(fs::path(path(rel)).parent_path());
+    fs::create_symlink(target, path(rel));
+}
+
+bool TestDir::exists(const std::string& rel) const
+{
+    struct stat st;
+    return ::lstat(path(rel).c_str(), &st) == 0;
+}
+
+std::string TestDir::read(const std::string& rel) const
+{
+    std::ifstream in(path(rel), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}

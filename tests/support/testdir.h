@@ -1,0 +1,29 @@
+// A temporary directory tree for one test, mapped as drives.
+#pragma once
+
+#include <string>
+
+class TestDir {
+public:
+    // Makes a fresh directory under the system's temporary directory and maps
+    // it as drive C: (and, when given, further drives on subdirectories:
+    // extraDrives like "D=sub/d;E=other", relative to the tree's root).
+    explicit TestDir(const std::string& extraDrives = "");
+    ~TestDir();
+    TestDir(const TestDir&) = delete;
+    TestDir& operator=(const TestDir&) = delete;
+
+    // Linux path of the root, and of a relative path below it.
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& rel) const;
+
+    // rel uses '/' and is relative to the root; parents are created.
+    void createFile(const std::string& rel, const std::string& content = "");
+    void createDir(const std::string& rel);
+    void createSymlink(const std::string& rel, const std::string& target);
+    bool exists(const std::string& rel) const;  // without following a final link
+    std::string read(const std::string& rel) const;
+
+private:
+    std::string root_;
+};

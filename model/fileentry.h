@@ -1,0 +1,34 @@
+// One listed directory or file of the directory the file list shows.
+#pragma once
+
+#include <string>
+
+#include "platform/os2types.h"
+
+struct FILEFINDBUF3;
+
+// Kinds, which also fix the image.
+constexpr LONG KIND_DIRECTORY = 1;
+constexpr LONG KIND_EXE = 2;
+constexpr LONG KIND_CMD = 3;
+constexpr LONG KIND_BAT = 4;
+constexpr LONG KIND_COM = 5;
+constexpr LONG KIND_OTHER = 6;
+
+struct FILEENTRY {
+    ULONGLONG size = 0;     // data length; 64 bits, files over 4 GB are ordinary here
+    ULONG attributes = 0;   // FILE_* bits as the search reports them
+    USHORT time = 0;        // packed last-write time
+    USHORT date = 0;        // packed last-write date
+    std::string name;       // the name alone
+    // Everything after the first "." of the name, whatever its length: the
+    // kinds compare it with three-letter words, so "PROG.EXEC" is no program,
+    // and a stored association of at most three letters never matches a
+    // longer one.
+    std::string extension;
+    LONG kind = KIND_OTHER;
+    LONG imageIndex = 6;
+    // A symbolic link: listed and browsed like what it points to, but never
+    // followed by operations on the selection.
+    bool isLink = false;
+};

@@ -32,3 +32,8 @@ struct FILEENTRY {
     // followed by operations on the selection.
     bool isLink = false;
 };
+
+// The record for one search result. isDirectory says which pass of the
+// listing found it: a directory is kind 1 whatever its name says.
+// Takes the buffer by value so that a caller done with it can move it in.
+FILEENTRY MakeFileEntry(FILEFINDBUF3 found, bool isDirectory);

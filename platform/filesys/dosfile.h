@@ -3,6 +3,18 @@
 // Every path given to or returned from these calls is an OS/2 path
 // ("C:\WORK\A.TXT", a drive root written "C:" or "C:\"). Only this layer
 // knows the Linux paths behind them, through the drive map.
+//
+// Path forms accepted everywhere: "C:" and "C:\" are the root of C:;
+// "C:\DIR" and "c:\dir\" the same directory (letters of the drive and of
+// names in any case); "C:DIR" is relative to the current directory of C:,
+// "\DIR" is on the current drive and "DIR" is relative to the current
+// directory, as on OS/2. '/' separates like '\'; "." and ".." are resolved
+// in the path itself and never lead above the drive's root. A path holding
+// a NUL is refused (ERROR_INVALID_NAME), one longer than MAX_PATH_BYTES,
+// before or after translation, with ERROR_FILENAME_EXCED_RANGE.
+//
+// Linux names holding a backslash can not be written in an OS/2 path: they
+// are left out of every listing and no path ever resolves to them.
 #pragma once
 
 #include <string>
@@ -68,7 +80,11 @@ constexpr ULONG DCPY_FAILEAS = 0x04;
 // existing target whole and no partial file. A full disk is ERROR_DISK_FULL.
 // A FIFO, socket or device is never opened (ERROR_ACCESS_DENIED). A symbolic
 // link source is copied as a link. Keeps the last-write time, permission
-// bits and user extended attributes.
+// bits and user extended attributes. Without DCPY_EXISTING an existing
+// target is refused (ERROR_ACCESS_DENIED); with DCPY_FAILEAS user extended
+// attributes the target cannot hold are dropped, without it the copy then
+// fails (ERROR_EAS_NOT_SUPPORTED). DCPY_APPEND is not offered
+// (ERROR_INVALID_PARAMETER).
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option);
 
 // Deletes one file (or symbolic link). Fails for a read-only file
@@ -96,7 +112,11 @@ struct FILESTATUS3 {
 // Read and replace the attribute word (read-only is the owner's write
 // permission; hidden, system and archived are kept in user.DOSATTRIB, hidden
 // also from a leading dot). DosSetPathInfo replaces only the attribute word.
-// Neither follows a symbolic link.
+// Neither follows a symbolic link. Where user.DOSATTRIB cannot be stored
+// (a file system without user extended attributes, or a link) setting
+// hidden or system fails with ERROR_EAS_NOT_SUPPORTED; archived alone is
+// then dropped without failing, since a move sets its source to archived
+// only before deleting it. A name with a leading dot stays hidden.
 APIRET DosQueryPathInfo(const std::string& pszPath, ULONG ulInfoLevel, FILESTATUS3* pInfo);
 APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILESTATUS3& info);
 
@@ -108,7 +128,8 @@ APIRET DosQueryCurrentDisk(ULONG* pdisknum, ULONG* plogical);
 APIRET DosSetDefaultDisk(ULONG disknum);
 // Current directory of drive disknum (0 = the current drive), without drive
 // and leading backslash ("" for the root). Fails (ERROR_INVALID_DRIVE,
-// ERROR_NOT_READY) for a drive that does not answer.
+// ERROR_NOT_READY) for a drive that does not answer. A current directory
+// removed by another program falls back to the drive's root.
 APIRET DosQueryCurrentDir(ULONG disknum, std::string* pszDir);
 // Full or drive-relative path; changes that drive's entry and, for the
 // current drive, the process's working directory.
@@ -116,7 +137,8 @@ APIRET DosSetCurrentDir(const std::string& pszDir);
 
 constexpr ULONG FSAIL_QUERYNAME = 1;
 // Name of the file-system driver of a drive ("C:"): "CDFS" for ISO 9660 and
-// UDF, a network name for NFS and CIFS, otherwise the file system's own name.
+// UDF, "NFS" and "CIFS" for network drives, otherwise the file system's own
+// name in capitals ("EXT4", "BTRFS", "TMPFS").
 APIRET DosQueryFSAttach(const std::string& pszDevice, ULONG ulOrdinal, ULONG ulInfoLevel,
                         std::string* pszFSDName);
 
@@ -128,7 +150,10 @@ APIRET DosError(ULONG error);
 // ---------------------------------------------------------------- drive map
 
 // The drive map: letter -> absolute Linux directory. Read at first use from
-// DORVANT_DRIVES ("C=/;D=/home/ann"), else from the mount table with C: = /.
+// DORVANT_DRIVES ("C=/;D=/home/ann"), else from the mount table with C: = /
+// and further real mounts from D: in mount-point order. A DORVANT_DRIVES
+// that cannot be read as a map is ignored. The run starts on the drive and
+// directory holding the process's working directory.
 // DrvSetMap replaces it (tests map their temporary trees this way) and
 // resets the per-drive current directories to the roots.
 bool DrvSetMap(const std::string& spec);

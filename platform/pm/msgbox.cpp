@@ -2,20 +2,34 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(ULONG style)
+struct BUTTONDEF {
+    QMessageBox::StandardButton button;
+    const char* text;  // with the mnemonic that answers the plain letter key
+    ULONG answer;
+};
+
+std::vector<BUTTONDEF> ButtonsOf(ULONG style)
 {
+    const BUTTONDEF ok{QMessageBox::Ok, "OK", MBID_OK};
+    const BUTTONDEF cancel{QMessageBox::Cancel, "Cancel", MBID_CANCEL};
+    const BUTTONDEF yes{QMessageBox::Yes, "&Yes", MBID_YES};
+    const BUTTONDEF no{QMessageBox::No, "&No", MBID_NO};
+    const BUTTONDEF retry{QMessageBox::Retry, "&Retry", MBID_RETRY};
     switch (style & 0x000F) {
-    case MB_OKCANCEL: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MB_RETRYCANCEL: return QMessageBox::Retry | QMessageBox::Cancel;
-    case MB_ABORTRETRYIGNORE: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case MB_YESNO: return QMessageBox::Yes | QMessageBox::No;
-    case MB_YESNOCANCEL: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MB_CANCEL: return QMessageBox::Cancel;
-    default: return QMessageBox::Ok;
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, "&Abort", MBID_ABORT}, retry, {QMessageBox::Ignore, "&Ignore", MBID_IGNORE}};
+    case MB_YESNO: return {yes, no};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_CANCEL: return {cancel};
+    case MB_ENTER: return {{QMessageBox::Ok, "Enter", MBID_ENTER}};
+    default: return {ok};
     }
 }
 
@@ -30,32 +44,33 @@ QMessageBox::Icon IconOf(ULONG style)
     }
 }
 
-ULONG AnswerOf(int button)
-{
-    switch (button) {
-    case QMessageBox::Ok: return MBID_OK;
-    case QMessageBox::Cancel: return MBID_CANCEL;
-    case QMessageBox::Abort: return MBID_ABORT;
-    case QMessageBox::Retry: return MBID_RETRY;
-    case QMessageBox::Ignore: return MBID_IGNORE;
-    case QMessageBox::Yes: return MBID_YES;
-    case QMessageBox::No: return MBID_NO;
-    default: return MBID_ERROR;
-    }
-}
-
 ULONG RealMessageBox(const MESSAGEBOXCALL& call)
 {
     if (!qApp)
         return MBID_ERROR;
+    auto* owner = reinterpret_cast<QWidget*>(call.hwndOwner);
     QMessageBox box(IconOf(call.flStyle), QString::fromStdString(call.caption),
-                    QString::fromStdString(call.text), ButtonsOf(call.flStyle),
-                    reinterpret_cast<QWidget*>(call.hwndOwner));
-    box.setWindowModality(Qt::WindowModal);
-    // Escape answers Cancel where there is one, as on the original desktop.
+                    QString::fromStdString(call.text), QMessageBox::NoButton, owner);
+    // Modal to the owner's window; a box without owner blocks the whole
+    // program. MB_MOVEABLE needs nothing: every box can be moved.
+    box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    const std::vector<BUTTONDEF> buttons = ButtonsOf(call.flStyle);
+    for (const BUTTONDEF& def : buttons)
+        box.addButton(def.button)->setText(QString::fromLatin1(def.text));
+    box.setDefaultButton(buttons.front().button);
+    // Escape answers Cancel where there is one; a box of one button
+    // takes Escape as that button.
     if (box.standardButtons() & QMessageBox::Cancel)
         box.setEscapeButton(QMessageBox::Cancel);
-    return AnswerOf(box.exec());
+    else if (buttons.size() == 1)
+        box.setEscapeButton(buttons.front().button);
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const BUTTONDEF& def : buttons) {
+        if (clicked && clicked == box.button(def.button))
+            return def.answer;
+    }
+    return MBID_ERROR;
 }
 
 MessageBoxResponder& Responder()

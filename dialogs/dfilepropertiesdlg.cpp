@@ -1,0 +1,83 @@
+#include "dialogs/dfilepropertiesdlg.h"
+
+#include "fileops/formats.h"
+#include "model/fileentry.h"
+#include "resources/dlgids.h"
+
+namespace {
+
+// Check box and attribute bit, in the order the dialog shows them.
+struct ATTRIBUTEBOX {
+    int id;
+    ULONG bit;
+};
+constexpr ATTRIBUTEBOX kAttributeBoxes[] = {
+    {IDC_READONLY, FILE_READONLY},
+    {IDC_ARCHIVE, FILE_ARCHIVED},
+    {IDC_HIDDEN, FILE_HIDDEN},
+    {IDC_SYSTEM, FILE_SYSTEM},
+};
+
+}  // namespace
+
+DFilePropertiesDlg::DFilePropertiesDlg(TWindow* parent, const std::string& currentDir,
+                                       const std::vector<FILEENTRY*>& selection, const SELECTIONCONTEXT& context)
+    : TDialog(parent, IDD_PROPERTIES), szCurrentDir(currentDir), selection(selection), context(context)
+{
+    ui.setupUi(Dialog());
+}
+
+std::string DFilePropertiesDlg::SizeLine(std::size_t count, ULONGLONG totalBytes)
+{
+    const std::string kilobytes = std::to_string(totalBytes / 1000) + " KB";
+    if (count == 1)
+        return "Size: " + kilobytes;
+    return std::to_string(count) + " objects selected, " + kilobytes;
+}
+
+void DFilePropertiesDlg::SetupWindow()
+{
+    // Files over 4 GB are ordinary here: the sum is 64 bits wide, so a
+    // large selection never wraps to a small total.
+    std::size_t count = 0;
+    ULONGLONG totalBytes = 0;
+    const FILEENTRY* first = nullptr;
+    for (const FILEENTRY* entry : selection) {
+        if (!entry)
+            continue;
+        if (!first)
+            first = entry;
+        ++count;
+        totalBytes += entry->size;
+    }
+    if (!first)
+        return;
+
+    // Only the first entry's attributes are shown: the boxes have no mixed
+    // state for a selection whose entries differ.
+    for (const ATTRIBUTEBOX& box : kAttributeBoxes)
+        SetCheck(box.id, (first->attributes & box.bit) ? 1 : 0);
+
+    if (!szCurrentDir.empty())
+        SetItemText(IDC_PROPPATH, "Path: " + szCurrentDir);
+
+    SetItemText(IDC_PROPSIZE, SizeLine(count, totalBytes));
+    if (count == 1) {
+        SetItemText(IDC_PROPFILENAME, "File: " + first->name);
+        SetItemText(IDC_PROPMODIFIED, "Modified: " + DateTimeText(first->date, first->time));
+    } else {
+        ShowItem(IDC_PROPMODIFIED, false);
+        ShowItem(IDC_PROPFILENAME, false);
+    }
+}
+
+void DFilePropertiesDlg::CmOk()
+{
+    ULONG attributes = 0;
+    for (const ATTRIBUTEBOX& box : kAttributeBoxes) {
+        if (GetCheck(box.id))
+            attributes |= box.bit;
+    }
+    SetSelectionAttributes(selection, szCurrentDir, attributes, context);
+    CloseWindow(1);
+}

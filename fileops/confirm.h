@@ -1,0 +1,35 @@
+// The confirmation switches and the operation-level questions they govern.
+// The switches start from their defaults on every run and are never stored.
+#pragma once
+
+#include <string>
+
+#include "platform/os2types.h"
+
+extern int bConfirmDeleteMove;  // off
+extern int bConfirmOverwrite;   // off
+extern int bConfirmCopy;        // off
+extern int bConfirmAll;         // on
+
+// Whether each governed question is due: its own switch or bConfirmAll.
+bool OverwriteQuestionDue();
+bool CopyQuestionDue();          // Copy through the dialog, and copy by dropping
+bool DialogMoveQuestionDue();    // Move/Rename through the dialog: "File Copy" counts too
+bool DropMoveQuestionDue();      // move by dropping inside the main window
+bool DeleteQuestionDue();
+
+// "1 object", "3 objects".
+std::string ObjectCountText(ULONG count);
+
+// "Are you sure you want to copy 3 objects (12 KB) to D:\BACKUP?"
+std::string CopyMoveQuestionText(bool move, ULONG count, ULONGLONG totalBytes,
+                                 const std::string& targetDir);
+inline const char* CopyMoveQuestionCaption(bool move) { return move ? "Confirm Move" : "Confirm Copy"; }
+
+// "Are you sure you want to delete 3 objects (12 KB) from C:\WORK?  This
+// action can't be undone."
+std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir);
+inline const char* DeleteQuestionCaption() { return "Confirm Delete"; }
+
+// Restores the defaults (a fresh run's state), for tests.
+void ResetConfirmationFlags();

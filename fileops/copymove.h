@@ -1,0 +1,25 @@
+// Copy and move of files and trees named by the operation lists.
+#pragma once
+
+#include <string>
+
+#include "platform/pm/pmwin.h"
+
+struct FILEOPBLOCK;
+
+// Results of CopyMoveFile.
+constexpr int COPYMOVE_DONE = 1;
+constexpr int COPYMOVE_NOT_DONE = 0;     // No, or an error the user was shown
+constexpr int COPYMOVE_CANCELLED = -5;   // Cancel in the overwrite question: stop everything
+
+// Copies or moves one file, asking before an existing target is replaced.
+// A move deletes its source only after the copy succeeded, and never when
+// the copy was refused because target and source are one file.
+int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
+                 bool bCopy);
+
+// Runs a request whose operation is CM_COPY or CM_MOVE over the lists made
+// by BuildOperationLists. False when a target directory cannot be created,
+// the user cancels an overwrite question, or the operation is refused as a
+// whole (a directory into its own subtree, a path over the limit).
+bool CopyMoveTree(const FILEOPBLOCK& op);

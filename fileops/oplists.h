@@ -1,0 +1,40 @@
+// The operation lists: a selection expanded, before anything is touched,
+// into the files and directories it holds, as paths relative to the source
+// directory ("\NAME", "\SUB\NAME"), with the total size of the files.
+// Shared by the copy, move and delete engines; emptied after every operation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/os2types.h"
+
+struct FILEENTRY;
+
+// Both lists are in ascending order of the program-wide text comparison, a
+// new string behind every string that does not sort after it, so a
+// directory always stands after its parent in OpDirList.
+extern std::vector<std::string> OpFileList;
+extern std::vector<std::string> OpDirList;
+// The attribute word of each OpFileList entry as the listing reported it
+// when the lists were built, in the same order; OPATTR_UNKNOWN for links.
+// The engines use it only to skip a look-up for a plain file: whatever they
+// decide from it, they check again on the file itself when a call fails.
+constexpr ULONG OPATTR_UNKNOWN = 0xFFFFFFFFu;
+extern std::vector<ULONG> OpFileAttributes;
+// 64 bits: selections above 4 GB are ordinary here.
+extern ULONGLONG OpTotalBytes;
+// The first path met while building the lists that is longer than
+// MAX_PATH_BYTES (empty when none). Its subtree is not in the lists, so the
+// engines refuse the whole operation rather than act on part of it.
+extern std::string OpPathOverLimit;
+
+void ClearOperationLists();
+
+// Expands the selection of sourceDir (the base of the relative paths) with
+// the view mask. Symbolic links are entries of their own, never followed: a
+// link to a directory goes into OpFileList like a file. Hidden and system
+// entries below a selected directory, and directories whose names begin with
+// a dot, are left out. Returns the number of entries in OpFileList.
+ULONG BuildOperationLists(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
+                          const std::string& fileMask, const std::string& baseDir);

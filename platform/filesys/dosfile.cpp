@@ -1,0 +1,164 @@
+// Deleting files, creating and removing directories, and the attribute word.
+//
+// Tests and CI run as root, for whom the kernel ignores permission bits, so
+// the read-only attribute is checked here wherever OS/2 refuses to change or
+// delete a read-only file.
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/filesys/filesys_p.h"
+
+namespace filesys {
+namespace {
+
+std::string ParentOf(const std::string& linuxPath)
+{
+    std::size_t slash = linuxPath.find_last_of('/');
+    return slash == 0 ? std::string("/") : linuxPath.substr(0, slash);
+}
+
+bool IsReadOnly(const struct stat& st)
+{
+    return !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+}  // namespace
+}  // namespace filesys
+
+using namespace filesys;
+
+APIRET DosDelete(const std::string& pszFile)
+{
+    RESOLVED path;
+    APIRET rc = ResolvePath(pszFile, false, &path);
+    if (rc != NO_ERROR)
+        return rc;
+    if (path.components.empty())
+        return ERROR_ACCESS_DENIED;
+    const struct stat& st = path.st;
+    if (S_ISDIR(st.st_mode) || IsReadOnly(st))
+        return ERROR_ACCESS_DENIED;
+    // unlink removes a symbolic link itself, never what it points to.
+    if (::unlink(path.linuxPath.c_str()) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    NoteNameRemoved(ParentOf(path.linuxPath), path.components.back());
+    return NO_ERROR;
+}
+
+APIRET DosCreateDir(const std::string& pszDir)
+{
+    RESOLVED path;
+    APIRET rc = ResolvePath(pszDir, true, &path);
+    if (rc != NO_ERROR)
+        return rc;
+    // An existing name, in any letter case, is not made a second time.
+    if (path.components.empty() || path.lastExists)
+        return ERROR_ACCESS_DENIED;
+    if (::mkdir(path.linuxPath.c_str(), 0777) != 0)
+        return errno == ENOENT ? ERROR_PATH_NOT_FOUND : FromErrno(errno, ERROR_ACCESS_DENIED);
+    NoteNameAdded(ParentOf(path.linuxPath), path.components.back());
+    return NO_ERROR;
+}
+
+APIRET DosDeleteDir(const std::string& pszDir)
+{
+    RESOLVED path;
+    APIRET rc = ResolvePath(pszDir, false, &path);
+    if (rc != NO_ERROR)
+        return rc == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : rc;
+    if (path.components.empty())
+        return ERROR_ACCESS_DENIED;  // a drive's root stays
+    const struct stat& st = path.st;
+    if (!S_ISDIR(st.st_mode))
+        return ERROR_ACCESS_DENIED;  // a file, or a link (even to a directory)
+    // Compare device and inode, not names: a case variant or a path through
+    // a linked directory reaches the same directory.
+    struct stat current;
+    std::string currentPath = JoinLinux(DriveRoot(path.drive), CurrentDirComponents(path.drive));
+    if (::stat(currentPath.c_str(), &current) == 0 && current.st_dev == st.st_dev && current.st_ino == st.st_ino)
+        return ERROR_CURRENT_DIRECTORY;
+    if (::rmdir(path.linuxPath.c_str()) != 0)
+        return errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : FromErrno(errno, ERROR_ACCESS_DENIED);
+    NoteNameRemoved(ParentOf(path.linuxPath), path.components.back());
+    return NO_ERROR;
+}
+
+APIRET DosQueryPathInfo(const std::string& pszPath, ULONG ulInfoLevel, FILESTATUS3* pInfo)
+{
+    if (ulInfoLevel != FIL_STANDARD)
+        return ERROR_INVALID_LEVEL;
+    RESOLVED path;
+    APIRET rc = ResolvePath(pszPath, false, &path);
+    if (rc != NO_ERROR)
+        return rc;
+    const struct stat& st = path.st;
+    ULONG attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= FILE_DIRECTORY;
+    if (IsReadOnly(st))
+        attr |= FILE_READONLY;
+    if (!path.components.empty() && path.components.back()[0] == '.')
+        attr |= FILE_HIDDEN;
+    attr |= ReadDosAttrib(path.linuxPath.c_str(), false);
+    FILESTATUS3 info;
+    info.attrFile = attr;
+    info.cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
+    PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+    *pInfo = info;
+    return NO_ERROR;
+}
+
+APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILESTATUS3& info)
+{
+    if (ulInfoLevel != FIL_STANDARD)
+        return ERROR_INVALID_LEVEL;
+    RESOLVED path;
+    APIRET rc = ResolvePath(pszPath, false, &path);
+    if (rc != NO_ERROR)
+        return rc;
+    const struct stat& st = path.st;
+    const char* lpath = path.linuxPath.c_str();
+
+    // Hidden, system and archived go into user.DOSATTRIB. A leading dot
+    // hides a name whatever the attribute says, so it needs no storing.
+    const ULONG stored = ReadDosAttrib(lpath, false);
+    ULONG wanted = info.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+    const bool dotName = !path.components.empty() && path.components.back()[0] == '.';
+    if (dotName)
+        wanted = (wanted & ~FILE_HIDDEN) | (stored & FILE_HIDDEN);
+    if (wanted != stored) {
+        int result;
+        if (wanted == 0) {
+            result = ::lremovexattr(lpath, kDosAttribName);
+        } else {
+            char text[16];
+            int length = std::snprintf(text, sizeof text, "0x%x", unsigned(wanted));
+            result = ::lsetxattr(lpath, kDosAttribName, text, std::size_t(length), 0);
+        }
+        if (result != 0) {
+            const int err = errno;
+            // Where the attribute cannot be held (a file system without
+            // user extended attributes, or a symbolic link), hidden and
+            // system fail. The archive bit is a backup mark nothing here
+            // reads; failing it would make every move of such a file fail,
+            // since a move sets its source to archive-only before deleting.
+            const bool unsupported = err == ENOTSUP || err == EPERM;
+            if (!(unsupported && ((wanted ^ stored) & ~FILE_ARCHIVED) == 0))
+                return unsupported ? ERROR_EAS_NOT_SUPPORTED : FromErrno(err, ERROR_ACCESS_DENIED);
+        }
+    }
+
+    // Read-only is the owner's write permission; a link has none of its own.
+    if (!S_ISLNK(st.st_mode)) {
+        mode_t mode = st.st_mode & 07777;
+        mode_t newMode = (info.attrFile & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+        if (newMode != mode && ::chmod(lpath, newMode) != 0)
+            return FromErrno(errno, ERROR_ACCESS_DENIED);
+    }
+    return NO_ERROR;
+}

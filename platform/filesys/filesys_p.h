@@ -1,0 +1,103 @@
+// Internals shared by the file services: the drive map and current
+// directories, path resolution, attribute reading and error mapping.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/filesys/dosfile.h"
+
+namespace filesys {
+
+// ---------------------------------------------------------------- drive map
+
+// Linux root of drive letter 'A'..'Z'; empty when the drive is not mapped.
+std::string DriveRoot(char letter);
+char CurrentDriveLetter();
+// Components of the drive's current directory (actual names on disk).
+std::vector<std::string> CurrentDirComponents(char letter);
+
+// Forget the map so that the next call reads DORVANT_DRIVES or the mount
+// table again, as at the start of a run (tests only).
+void ResetDriveMapForTests();
+
+// One line of the mount table that names a place worth a drive letter.
+// Pure so that the filter can be tested on a fixed table: isDirectory tells
+// whether a mount point is a directory (a bind mount of a single file is not).
+// The mount point (unescaped), the device ("8:17") and the file-system type
+// of one line of /proc/self/mountinfo; false for a line that is none.
+bool ParseMountInfoLine(const std::string& line, std::string* pMountPoint, std::string* pDevice,
+                        std::string* pFsType);
+std::vector<std::string> DriveRootsFromMountInfo(
+    const std::string& mountInfo, const std::function<bool(const std::string&)>& isDirectory);
+
+// ---------------------------------------------------------------- paths
+
+// An OS/2 path taken apart: drive letter and the lexically normalised
+// components ("." dropped, ".." taken back, never above the root).
+struct OS2PATH {
+    char drive = 0;
+    std::vector<std::string> components;
+};
+// Forms: "C:" and "C:\" (the root), "C:\A\B" and "C:\A\B\" (absolute),
+// "C:A" (relative to the current directory of C:), "\A" (on the current
+// drive), "A" (relative to the current directory). '/' separates as '\' does.
+APIRET ParseOs2Path(const std::string& os2Path, OS2PATH* pPath);
+
+// A path resolved on disk.
+struct RESOLVED {
+    char drive = 0;
+    std::vector<std::string> components;  // actual names where they exist
+    std::string linuxPath;
+    bool lastExists = false;  // false: the last component is as written
+    struct stat st = {};      // lstat of the path, when lastExists
+};
+// Exact first, then per component a unique case-insensitive match.
+// allowMissingLast: a last component that does not exist is kept as written.
+APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* pOut);
+APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut);
+std::string JoinLinux(const std::string& root, const std::vector<std::string>& components);
+
+// The single name in directory dirPath that equals name without regard to
+// ASCII case. 0 matches: ERROR_FILE_NOT_FOUND; several: ERROR_ACCESS_DENIED
+// (the name does not say which one is meant).
+APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, std::string* pActual);
+// Our own changes to a directory keep its name index current.
+void NoteNameAdded(const std::string& dirPath, const std::string& name);
+void NoteNameRemoved(const std::string& dirPath, const std::string& name);
+
+// ---------------------------------------------------------------- entries
+
+// The DOS attribute extended attribute, as Samba and Wine name it.
+constexpr const char* kDosAttribName = "user.DOSATTRIB";
+
+// The bits kept in user.DOSATTRIB (hex text such as "0x22"); 0 when the
+// attribute is absent or unreadable.
+ULONG ReadDosAttrib(const char* linuxPath, bool followLink);
+ULONG ParseDosAttrib(std::string_view text);
+
+// Packed OS/2 date and time words of a time in local time, clamped to
+// 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
+void PackDateTime(time_t t, USHORT* pDate, USHORT* pTime);
+
+// The search information of one entry: dirFd/name are used for the stat,
+// fullPath for the extended attribute. False when the entry has vanished.
+bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFINDBUF3* pBuf);
+
+// The entries of the given names, in their order; vanished ones left out.
+void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
+                 std::vector<FILEFINDBUF3>* pEntries);
+
+// Every name of an open directory in one getdents pass, without names that
+// cannot be written in an OS/2 path. "." and ".." are kept.
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames);
+
+// ---------------------------------------------------------------- errors
+
+APIRET FromErrno(int err, APIRET fallback);
+
+}  // namespace filesys

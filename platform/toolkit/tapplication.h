@@ -1,0 +1,34 @@
+// The application object: owns the Qt application and runs the message
+// loop around the main window.
+#pragma once
+
+class QApplication;
+class TDecoratedFrame;
+
+class TApplication {
+public:
+    // Uses the Qt application already made (tests make one) or makes its
+    // own. The program reads no command line.
+    explicit TApplication(const char* name = nullptr);
+    virtual ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // InitMainWindow, then creates and shows the main window and runs the
+    // loop until the main window has closed. The main window is destroyed
+    // before Run returns; the result is the value the main window was
+    // closed with.
+    int Run();
+
+    void SetMainWindow(TDecoratedFrame* frame) { mainWindow_ = frame; }
+    TDecoratedFrame* GetMainWindow() const { return mainWindow_; }
+
+protected:
+    // Called by Run once, before the loop: builds the main window and calls
+    // SetMainWindow.
+    virtual void InitMainWindow() {}
+
+private:
+    QApplication* ownApp_ = nullptr;
+    TDecoratedFrame* mainWindow_ = nullptr;
+};

@@ -1,0 +1,187 @@
+// The list box control of the panes and dialogs: rows of (text, item
+// handle), one uniform row height, a selection bitmap, single selection or
+// LS_MULTIPLESEL, and owner drawing of every visible row.
+//
+// Qt's item views keep a selection as a list of ranges, which makes
+// selecting each row in turn over 100,000 rows quadratic; here a row's
+// selection is one bit and the selected count is kept as rows change.
+#pragma once
+
+#include <QAbstractScrollArea>
+
+#include <string>
+#include <vector>
+
+#include "platform/os2types.h"
+#include "platform/pm/pmdlg.h"
+#include "platform/pm/pmgpi.h"
+#include "platform/pm/pmwin.h"
+#include "platform/toolkit/twindow.h"
+
+// Window styles the list box honours.
+constexpr ULONG WS_VISIBLE = 0x80000000;
+constexpr ULONG WS_GROUP = 0x00010000;
+constexpr ULONG WS_TABSTOP = 0x00020000;
+
+// List box styles.
+constexpr ULONG LS_MULTIPLESEL = 0x00000001;
+constexpr ULONG LS_OWNERDRAW = 0x00000002;
+
+// Results of the operations besides a row index (LIT_END and LIT_NONE,
+// and the notification codes LN_SELECT and LN_ENTER, come with the dialog
+// controls).
+constexpr LONG LIT_MEMERROR = -2;
+constexpr LONG LIT_ERROR = -3;
+
+// One row paint request. The owner draws the whole row; when it draws the
+// selection itself it sets fsState = fsStateOld (and the attribute words
+// likewise), otherwise the list box inverts a selected row afterwards.
+struct OWNERITEM {
+    HWND hwnd = nullptr;       // the list box
+    HPS hps = nullptr;         // valid only during the request
+    ULONG fsState = 0;         // 1 when the row is selected
+    ULONG fsStateOld = 0;      // the state the row is painted over (0: plain background)
+    ULONG fsAttribute = 0;
+    ULONG fsAttributeOld = 0;
+    RECTL rclItem;             // the row in the list box's client area (top-down)
+    LONG idItem = 0;           // row index
+    void* hItem = nullptr;     // the row's item handle
+};
+
+// The window that owns list boxes: told of selection changes and Enter,
+// asked for the row height and to paint rows.
+class TListBoxOwner {
+public:
+    virtual ~TListBoxOwner() = default;
+
+    // LN_SELECT: the selection changed; row is the row that changed, or -1
+    // when many changed at once. LN_ENTER: Enter (row = the keyboard cursor
+    // row) or a double click (row = the row under the pointer).
+    virtual void LbNotify(int id, int code, int row) { (void)id; (void)code; (void)row; }
+    // WM_MEASUREITEM: the height of every row; 0 keeps the list box's own.
+    virtual int LbMeasureItem(int id) { (void)id; return 0; }
+    // WM_DRAWITEM: paint one row; false lets the list box draw its text.
+    virtual bool LbDrawItem(int id, OWNERITEM& item) { (void)id; (void)item; return false; }
+};
+
+class TListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // A child of the parent window at (x, y), w by h, in the parent's client
+    // coordinates; the owner is the parent when it implements TListBoxOwner.
+    // A list box made without WS_VISIBLE stays hidden until shown, even when
+    // its parent is shown.
+    TListBox(TWindow* parent, int id, int x, int y, int w, int h,
+             ULONG style = WS_VISIBLE | WS_TABSTOP | WS_GROUP)
+        : TListBox(parent ? parent->Widget() : nullptr, id, x, y, w, h, style,
+                   dynamic_cast<TListBoxOwner*>(parent)) {}
+    // The same on a plain widget (a dialog's, a test's), owner given.
+    TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
+             TListBoxOwner* owner);
+    ~TListBox() override;
+
+    int GetId() const { return nId; }
+    ULONG GetStyle() const { return flStyle; }
+    HWND GetHandle() const;
+    HWND GetParentHandle() const;  // nullptr when made without a parent
+    void SetOwner(TListBoxOwner* owner);
+    TListBoxOwner* GetOwner() const { return pOwner; }
+
+    // Rows.
+    int GetCount() const { return static_cast<int>(rows.size()); }
+    // Inserts before position (LIT_END appends); the new row's index, or
+    // LIT_ERROR for a position past the end, LIT_MEMERROR when out of memory.
+    int InsertString(const std::string& text, int position);
+    int AddString(const std::string& text) { return InsertString(text, LIT_END); }
+    // The number of rows left, or LIT_ERROR. Removing rows sends no LN_SELECT.
+    int DeleteString(int row);
+    void ClearList();
+    std::string GetString(int row) const;
+    void* GetItemData(int row) const;        // nullptr when none or no such row
+    int SetItemData(int row, void* data);    // 0, or LIT_ERROR
+    void SetItemHeight(int height);
+    int GetItemHeight() const { return nItemHeight; }
+
+    // Selection. Every change, by the user or through these, is reported to
+    // the owner as LN_SELECT; a call that changes nothing reports nothing.
+    int GetSelIndex() const;                  // single selection; -1 none or multiple
+    int SetSelIndex(int row);                 // single selection; -1 clears; 0 or LIT_ERROR
+    int GetSelCount() const { return nSelCount; }
+    int GetSel(int row) const;                // 1 selected, 0 not, LIT_ERROR no such row
+    // Up to max selected rows, ascending; the number filled, -1 on a
+    // single-selection list box.
+    int GetSelIndexes(int* indexes, int max) const;
+    // Row -1 applies to every row (on a single-selection list box only off).
+    int SetSel(int row, bool on);             // 0, or -1 when refused
+    int SetSelItemRange(bool on, int first, int last);
+
+    // Scrolling by whole rows.
+    int GetTopIndex() const { return nTop; }
+    int SetTopIndex(int row);                 // clamped; the new top index
+    int GetVisibleRowCount() const;           // rows wholly visible, at least 1
+    int GetCaretIndex() const;                // keyboard cursor row, -1 when empty
+    int SetCaretIndex(int row);
+
+    // The client area (the rows' surface) and positions in it.
+    QRect GetClientRect() const;
+    QPoint MapToClient(const QPoint& global) const;
+    // The row at a client position, -1 below the last row or outside.
+    int RowAt(const QPoint& ptClient) const;
+    RECTL GetItemRect(int row) const;
+
+protected:
+    // Mouse hooks for derived panes, in client coordinates, buttons and key
+    // flags as TWindow has them. The base versions are the standard
+    // processing; overrides call them.
+    virtual void EvButtonDown(int button, const POINTL& ptl, USHORT fsKeys);
+    virtual void EvButtonUp(int button, const POINTL& ptl, USHORT fsKeys);
+    virtual void EvButtonDblClk(int button, const POINTL& ptl, USHORT fsKeys);
+    virtual void EvMouseMove(const POINTL& ptl, USHORT fsKeys);
+    // Pointer-shape request after each mouse move: the base shows the arrow.
+    // Returns whether the request was answered.
+    virtual bool EvControlPointer(const POINTL& ptl);
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    static USHORT KeysOf(Qt::KeyboardModifiers modifiers);
+
+private:
+    struct ROW {
+        std::string text;
+        void* data = nullptr;
+    };
+
+    bool IsMultiple() const { return flStyle & LS_MULTIPLESEL; }
+    bool ValidRow(int row) const { return row >= 0 && row < GetCount(); }
+    // Sets one row's bit; true when it changed. No notification.
+    bool ChangeSel(int row, bool on);
+    void Notify(int code, int row);
+    void UpdateRow(int row);
+    void RowsChanged();
+    void SyncScrollBar();
+    int MaxTopIndex() const;
+    void MoveCaret(int row);
+    void MeasureRows();
+    void PaintRow(QPainter& painter, int row, const QRect& rc);
+
+    int nId;
+    ULONG flStyle;
+    TListBoxOwner* pOwner = nullptr;
+    std::vector<ROW> rows;
+    std::vector<bool> selected;
+    int nSelCount = 0;
+    int nSingleSel = -1;      // the selected row of a single-selection list box
+    int nItemHeight = 18;
+    int nTop = 0;
+    int nCaret = 0;
+    bool bScrollSyncPending = false;
+    bool bSyncingScrollBar = false;
+};

@@ -1,0 +1,332 @@
+// Starting programs and opening file entries, with argv-recorder standing in
+// for the programs and for the terminal emulator.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "assoc/fileassociation.h"
+#include "assoc/launcher.h"
+#include "platform/filesys/dosfile.h"
+#include "platform/session/dossession.h"
+#include "tests/assoc/assoctestutil.h"
+#include "tests/support/responder.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRunError =
+    "There was an error running this program.  Check that path is correct or close some programs to free "
+    "up memory and try again.";
+constexpr const char* kKeepOpen = "\"$0\" \"$@\"; exec \"$0\"";
+
+FILEENTRY Entry(const std::string& name, LONG kind)
+{
+    FILEENTRY e;
+    e.name = name;
+    std::size_t dot = name.find('.');
+    e.extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    e.kind = kind;
+    return e;
+}
+
+bool Gone(pid_t pid)
+{
+    // kill() still reaches a zombie; ESRCH means the process was reaped.
+    return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+// A tree mapped as C:, with PATH holding only the tree's directory "path", so
+// every program and terminal a test finds is one it put there.
+class Launcher : public ::testing::Test {
+protected:
+    Launcher()
+        : path_("PATH", dir_.path("path").c_str()), shell_("SHELL", "/bin/sh"), terminal_("TERMINAL", nullptr),
+          record_("ARGV_RECORD_FILE", dir_.path("record").c_str()), exec_("ARGV_RECORDER_EXEC", nullptr)
+    {
+        dir_.createDir("path");
+        dir_.createDir("DOCS");
+        dir_.createDir("WORK");
+        Associations.Flush();
+    }
+    ~Launcher() override { Associations.Flush(); }
+
+    // Copies the recorder into the tree as an executable program.
+    std::string InstallRecorder(const std::string& rel)
+    {
+        fs::create_directories(fs::path(dir_.path(rel)).parent_path());
+        fs::copy_file(ARGV_RECORDER, dir_.path(rel), fs::copy_options::overwrite_existing);
+        ::chmod(dir_.path(rel).c_str(), 0755);
+        return dir_.path(rel);
+    }
+    void InstallTerminal(const std::string& name) { dir_.createSymlink("path/" + name, ARGV_RECORDER); }
+
+    std::optional<RECORD> Record()
+    {
+        auto record = WaitForRecord(dir_.path("record"));
+        if (record) {
+            EXPECT_TRUE(WaitUntil([&] { return Gone(record->pid); })) << "the started process was not reaped";
+        }
+        ::unlink(dir_.path("record").c_str());
+        return record;
+    }
+
+    TestDir dir_;
+    CwdGuard cwd_;
+    ScopedEnv path_, shell_, terminal_, record_, exec_;
+};
+
+TEST_F(Launcher, ProgramAndArgumentsByKind)
+{
+    Associations.Add(FILEASSOCIATION("TXT", "Text", "E.EXE", 6));
+    struct Case {
+        const char* dir;
+        const char* name;
+        LONG kind;
+        const char* program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"C:\\WORK", "APP.EXE", KIND_EXE, "C:\\WORK\\APP.EXE", {}},
+        {"C:\\WORK", "OLD.COM", KIND_COM, "C:\\WORK\\OLD.COM", {}},
+        {"C:\\WORK", "GO.CMD", KIND_CMD, "CMD.EXE", {"/K", "C:\\WORK\\GO.CMD"}},
+        {"C:\\WORK", "OLD.BAT", KIND_BAT, "COMMAND.COM", {"C:\\WORK\\OLD.BAT"}},
+        {"C:\\WORK", "README.TXT", KIND_OTHER, "E.EXE", {"C:\\WORK\\README.TXT"}},
+        {"C:\\WORK", "readme.txt", KIND_OTHER, "E.EXE", {"C:\\WORK\\readme.txt"}},
+        {"C:", "README.TXT", KIND_OTHER, "E.EXE", {"C:\\README.TXT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LAUNCH launch;
+        ASSERT_TRUE(BuildLaunch(Entry(c.name, c.kind), c.dir, &launch));
+        EXPECT_EQ(launch.program, c.program);
+        EXPECT_EQ(launch.arguments, c.args);
+    }
+    LAUNCH launch;
+    EXPECT_FALSE(BuildLaunch(Entry("A.DOC", KIND_OTHER), "C:\\WORK", &launch));
+    EXPECT_FALSE(BuildLaunch(Entry("SUB", KIND_DIRECTORY), "C:\\WORK", &launch));
+}
+
+TEST_F(Launcher, UnknownFileTypeNamesTheExtensionAsStored)
+{
+    for (const char* name : {"README.TXT", "readme.txt", "NOEXT", "a.b.c"}) {
+        SCOPED_TRACE(name);
+        const FILEENTRY entry = Entry(name, KIND_OTHER);
+        ScriptedBoxes boxes;
+        boxes.expect("Unknown File Type", MBID_OK);
+        LaunchFileEntry(nullptr, entry, "C:\\DOCS");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "There is currently no program associated with the '" + entry.extension
+                      + "' file extension.  Use the 'File | Associate' menu option and try again.");
+        EXPECT_EQ(boxes.shown()[0].flStyle, MB_OK | MB_ICONHAND);
+    }
+    ScriptedBoxes none;
+    LaunchFileEntry(nullptr, Entry("SUB", KIND_DIRECTORY), "C:\\DOCS");  // the main window enters directories
+}
+
+// A document reaches its program as exactly one argument, its real Linux
+// path, whatever its name holds; no shell ever parses the name.
+TEST_F(Launcher, DocumentNameIsOneArgumentAndNoShellRuns)
+{
+    const std::string linuxProgram = InstallRecorder("BIN/REC.EXE");
+    const char* names[] = {
+        "my document.txt", "quote'\"s.txt", "semi;colon.txt", "$(touch PWNED).txt", "`touch PWNED2`.txt",
+        "star*.txt",       "-rf.txt",       "a|b&c>d.txt",
+    };
+    for (const char* program : {"C:\\BIN\\REC.EXE", linuxProgram.c_str()}) {
+        Associations.Flush();
+        Associations.Add(FILEASSOCIATION("TXT", "Text", program, 6));
+        for (const char* name : names) {
+            SCOPED_TRACE(std::string(program) + " / " + name);
+            dir_.createFile(std::string("DOCS/") + name, "x");
+            ScriptedBoxes boxes;  // no box may appear
+            LaunchFileEntry(nullptr, Entry(name, KIND_OTHER), "C:\\DOCS");
+            auto record = Record();
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->argv, (std::vector<std::string>{linuxProgram, dir_.path("DOCS/") + name}));
+            EXPECT_EQ(record->cwd, RealPath(dir_.path("DOCS")));
+            EXPECT_EQ(record->sid, record->pid) << "a session of its own";
+        }
+    }
+    for (const auto& e : fs::recursive_directory_iterator(dir_.root()))
+        EXPECT_EQ(e.path().filename().string().rfind("PWNED", 0), std::string::npos) << e.path();
+}
+
+TEST_F(Launcher, FindsProgramsByOs2PathLinuxPathWorkingDirectoryAndPath)
+{
+    const std::string rec = InstallRecorder("BIN/REC.EXE");
+    const std::string onPath = InstallRecorder("path/rec");
+    struct Case {
+        const char* program;
+        const char* workingDir;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"C:\\BIN\\REC.EXE", "C:\\DOCS", rec},
+        {"c:\\bin\\rec.exe", "C:\\DOCS", rec},
+        {rec.c_str(), "C:\\DOCS", rec},
+        {"rec.exe", "C:\\BIN", rec},      // the working directory first, any case
+        {"rec", "C:\\DOCS", onPath},      // then PATH for a bare name
+        {"BIN\\REC.EXE", "C:", rec},      // a relative path in the working directory
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_TRUE(StartProgram(c.program, {"C:\\DOCS", "plain", "-x", "C:nothing"}, c.workingDir));
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv, (std::vector<std::string>{c.expected, dir_.path("DOCS"), "plain", "-x", "C:nothing"}));
+    }
+}
+
+TEST_F(Launcher, StartFailsForWhatCannotRun)
+{
+    dir_.createFile("BIN/TEXT.EXE", "not a program");
+    ::chmod(dir_.path("BIN/TEXT.EXE").c_str(), 0644);
+    dir_.createFile("BIN/JUNK.EXE", "neither a binary nor a script");
+    ::chmod(dir_.path("BIN/JUNK.EXE").c_str(), 0755);
+    const std::string rec = InstallRecorder("BIN/REC.EXE");
+    struct Case {
+        const char* program;
+        const char* workingDir;
+        APIRET rc;
+    };
+    const Case cases[] = {
+        {"C:\\BIN\\NONE.EXE", "C:\\DOCS", ERROR_FILE_NOT_FOUND},
+        {"nosuchprogram", "C:\\DOCS", ERROR_FILE_NOT_FOUND},
+        {"Q:\\X.EXE", "C:\\DOCS", ERROR_FILE_NOT_FOUND},
+        {"C:\\BIN\\TEXT.EXE", "C:\\DOCS", ERROR_ACCESS_DENIED},
+        {"C:\\BIN\\JUNK.EXE", "C:\\DOCS", ERROR_ACCESS_DENIED},  // no shell is tried on it
+        {"C:\\BIN", "C:\\DOCS", ERROR_ACCESS_DENIED},
+        {"C:\\BIN\\REC.EXE", "C:\\NOWHERE", ERROR_PATH_NOT_FOUND},
+        {"", "C:\\DOCS", ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        STARTDATA sd;
+        sd.PgmName = c.program;
+        sd.WorkingDir = c.workingDir;
+        ULONG session = 0;
+        PID pid = 0;
+        EXPECT_EQ(DosStartSession(&sd, &session, &pid), c.rc);
+        EXPECT_FALSE(StartProgram(c.program, {}, c.workingDir));
+    }
+    EXPECT_FALSE(dir_.exists("record"));
+}
+
+TEST_F(Launcher, AFailingProgramIsOfferedAWinOs2Start)
+{
+    dir_.createFile("WORK/APP.EXE", "MZ");
+    const FILEENTRY app = Entry("APP.EXE", KIND_EXE);
+    const std::string question =
+        "Can't run this program as a DOS or OS/2 executable.  Try to run as a WIN-OS/2 application instead?.";
+    for (ULONG answer : {MBID_NO, MBID_CANCEL}) {
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Run", answer);
+        LaunchFileEntry(nullptr, app, "C:\\WORK");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, question);
+        EXPECT_EQ(boxes.shown()[0].flStyle, MB_YESNOCANCEL | MB_ICONQUESTION);
+    }
+    {
+        // Yes, but there is no terminal for the command processor either.
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Run", MBID_YES).expect("Can't Run", MBID_OK);
+        LaunchFileEntry(nullptr, app, "C:\\WORK");
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].text, kRunError);
+        EXPECT_EQ(boxes.shown()[1].flStyle, MB_OK | MB_ICONHAND);
+    }
+    InstallTerminal("x-terminal-emulator");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Run", MBID_YES);
+        LaunchFileEntry(nullptr, app, "C:\\WORK");
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv, (std::vector<std::string>{dir_.path("path/x-terminal-emulator"), "-e", "/bin/sh",
+                                                          "-c", kKeepOpen, "/bin/sh", "progman.exe",
+                                                          dir_.path("WORK/APP.EXE")}));
+        EXPECT_EQ(record->cwd, RealPath(dir_.path("WORK")));
+    }
+    // Every other kind gets the error at once.
+    dir_.createFile("WORK/OLD.COM", "");
+    Associations.Add(FILEASSOCIATION("TXT", "Text", "C:\\NOWHERE\\E.EXE", 6));
+    dir_.createFile("WORK/README.TXT", "");
+    for (const FILEENTRY& entry : {Entry("OLD.COM", KIND_COM), Entry("README.TXT", KIND_OTHER)}) {
+        SCOPED_TRACE(entry.name);
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Run", MBID_OK);
+        LaunchFileEntry(nullptr, entry, "C:\\WORK");
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, kRunError);
+    }
+}
+
+TEST_F(Launcher, CommandProcessorIsATerminalRunningTheShell)
+{
+    dir_.createFile("WORK/GO.CMD", "");
+    dir_.createFile("WORK/OLD.BAT", "");
+    InstallTerminal("xterm");
+    InstallTerminal("x-terminal-emulator");
+    const std::string term = dir_.path("path/x-terminal-emulator");
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"CMD.EXE", {"/K", "C:\\WORK\\GO.CMD"},
+         {term, "-e", "/bin/sh", "-c", kKeepOpen, "/bin/sh", dir_.path("WORK/GO.CMD")}},
+        {"COMMAND.COM", {"C:\\WORK\\OLD.BAT"}, {term, "-e", "/bin/sh", dir_.path("WORK/OLD.BAT")}},
+        {"cmd.exe", {"/c", "go.cmd", "x", "C:\\WORK\\OLD.BAT"},
+         {term, "-e", "/bin/sh", "go.cmd", "x", dir_.path("WORK/OLD.BAT")}},
+        {"CMD.EXE", {"/K", "-n.cmd"}, {term, "-e", "/bin/sh", "-c", kKeepOpen, "/bin/sh", "./-n.cmd"}},
+        {"CMD.EXE", {}, {term, "-e", "/bin/sh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program + (c.args.empty() ? std::string() : " " + c.args.back()));
+        ASSERT_TRUE(StartProgram(c.program, c.args, "C:\\WORK"));
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv, c.argv);
+        EXPECT_EQ(record->cwd, RealPath(dir_.path("WORK")));
+    }
+    // Without x-terminal-emulator: $TERMINAL, then xterm.
+    ::unlink(term.c_str());
+    InstallTerminal("myterm");
+    for (const char* terminal : {static_cast<const char*>("myterm"), static_cast<const char*>(nullptr)}) {
+        ScopedEnv env("TERMINAL", terminal);
+        ASSERT_TRUE(StartProgram("CMD.EXE", {}, "C:\\WORK"));
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv[0], dir_.path(terminal ? "path/myterm" : "path/xterm"));
+    }
+}
+
+// The whole road of a batch file whose name holds shell syntax: the terminal
+// runs the fixed /K wrapper, the shell runs the script, and the name stays a
+// name.
+TEST_F(Launcher, BatchFileNamedLikeShellCodeRunsAsAScript)
+{
+    const std::string name = "a b;$(touch PWNED)'q.CMD";
+    dir_.createFile("WORK/" + name, "echo ran > ran.txt\n");
+    InstallTerminal("x-terminal-emulator");
+    ScopedEnv exec("ARGV_RECORDER_EXEC", "2");  // the fake terminal runs what follows "-e"
+    ScriptedBoxes boxes;
+    LaunchFileEntry(nullptr, Entry(name, KIND_CMD), "C:\\WORK");
+    ASSERT_TRUE(WaitUntil([&] { return dir_.exists("WORK/ran.txt") && !dir_.read("WORK/ran.txt").empty(); }));
+    EXPECT_EQ(dir_.read("WORK/ran.txt"), "ran\n");
+    auto record = WaitForRecord(dir_.path("record"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->argv.back(), dir_.path("WORK/" + name));
+    EXPECT_TRUE(WaitUntil([&] { return Gone(record->pid); }));
+    EXPECT_FALSE(dir_.exists("WORK/PWNED"));
+    EXPECT_FALSE(dir_.exists("PWNED"));
+}
+
+}  // namespace

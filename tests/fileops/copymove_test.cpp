@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QApplication>
+#include <QLabel>
+
+#include "fileops/confirm.h"
+#include "fileops/copymove.h"
+#include "fileops/oplists.h"
+#include "platform/filesys/faultinject.h"
+#include "platform/toolkit/ttextgadget.h"
+#include "resources/cmids.h"
+#include "tests/fileops/fixtures.h"
+#include "tests/support/responder.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+class CopyMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetConfirmationFlags(); }
+    void TearDown() override
+    {
+        ClearOperationLists();
+        ResetConfirmationFlags();
+        DosClearInjectedFaults();
+    }
+    // Builds the lists of the selection in C:\S and runs the tree layer.
+    bool Run(int nFileOp, const Selection& sel, const std::string& target,
+             const std::string& pattern = "", const std::string& mask = "*.*")
+    {
+        BuildOperationLists(sel.list(), "C:\\S", mask, "C:\\S");
+        return CopyMoveTree(Request(nFileOp, "C:\\S", target, pattern));
+    }
+    TestDir tree;
+};
+
+TEST_F(CopyMoveTest, CopiesATreeWithTheViewMask)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/B.DOC", "b");
+    tree.createFile("S/D/SUB/C.TXT", "c");
+    tree.createDir("S/D/NOMATCH");
+    tree.createFile("S/D/.hidden.txt", "h");
+    tree.createFile("S/D/.DOT/X.TXT", "x");
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T\\NEW", "", "*.TXT"));  // missing levels are made
+    EXPECT_EQ("a", tree.read("T/NEW/D/A.TXT"));
+    EXPECT_EQ("c", tree.read("T/NEW/D/SUB/C.TXT"));
+    EXPECT_TRUE(tree.exists("T/NEW/D/NOMATCH"));
+    EXPECT_FALSE(tree.exists("T/NEW/D/B.DOC"));
+    EXPECT_FALSE(tree.exists("T/NEW/D/.hidden.txt"));
+    EXPECT_FALSE(tree.exists("T/NEW/D/.DOT"));
+    EXPECT_EQ("b", tree.read("S/D/B.DOC"));
+    EXPECT_EQ("a", tree.read("S/D/A.TXT"));
+}
+
+TEST_F(CopyMoveTest, MoveRemovesEmptiedSourcesAndKeepsWhatItDidNotMove)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/SUB/B.TXT", "b");
+    tree.createFile("S/D/KEEP/.hidden", "h");
+    tree.createFile("S/F.TXT", "f");
+    Selection sel;
+    sel.dir("D").file("F.TXT");
+    ScriptedBoxes boxes;
+    ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
+    EXPECT_EQ("a", tree.read("T/D/A.TXT"));
+    EXPECT_EQ("b", tree.read("T/D/SUB/B.TXT"));
+    EXPECT_EQ("f", tree.read("T/F.TXT"));
+    EXPECT_FALSE(tree.exists("S/D/A.TXT"));
+    EXPECT_FALSE(tree.exists("S/D/SUB"));
+    EXPECT_FALSE(tree.exists("S/F.TXT"));
+    EXPECT_EQ("h", tree.read("S/D/KEEP/.hidden"));  // the scan does not see it: it stays
+    EXPECT_TRUE(tree.exists("S/D"));
+}
+
+TEST_F(CopyMoveTest, OverwriteQuestionAndItsAnswers)
+{
+    tree.createFile("S/A.TXT", "new a");
+    tree.createFile("S/B.TXT", "new b");
+    tree.createFile("T/A.TXT", "old a");
+    tree.createFile("T/B.TXT", "old b");
+    Selection sel;
+    sel.file("A.TXT").file("B.TXT");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Overwrite", MBID_NO).expect("Confirm Overwrite", MBID_YES);
+        ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
+        const MESSAGEBOXCALL& box = boxes.shown().at(0);
+        const std::string prefix = "Replace file: C:\\T\\A.TXT (5 bytes, ";
+        EXPECT_EQ(prefix, box.text.substr(0, prefix.size()));
+        EXPECT_NE(std::string::npos, box.text.find(")\n    With file: C:\\S\\A.TXT (5 bytes, "));
+        EXPECT_EQ('?', box.text.back());
+        EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, box.flStyle);
+    }
+    EXPECT_EQ("old a", tree.read("T/A.TXT"));
+    EXPECT_EQ("new b", tree.read("T/B.TXT"));
+
+    // Cancel stops at once: nothing later is copied, and a move removes nothing.
+    tree.createFile("T/B.TXT", "old b");
+    tree.createFile("S/D/C.TXT", "c");
+    tree.createFile("T/D/C.TXT", "old c");
+    Selection moveSel;
+    moveSel.file("A.TXT").file("B.TXT").dir("D");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Overwrite", MBID_CANCEL);
+        EXPECT_FALSE(Run(CM_MOVE, moveSel, "C:\\T"));
+    }
+    EXPECT_EQ("old b", tree.read("T/B.TXT"));
+    EXPECT_EQ("new a", tree.read("S/A.TXT"));
+    EXPECT_EQ("c", tree.read("S/D/C.TXT"));
+}
+
+TEST_F(CopyMoveTest, OverwriteQuestionFollowsTheFlags)
+{
+    tree.createFile("S/A.TXT", "new");
+    Selection sel;
+    sel.file("A.TXT");
+    const struct { int overwrite, all; bool asked; } cases[] = {
+        {0, 1, true}, {1, 0, true}, {0, 0, false},
+    };
+    for (const auto& c : cases) {
+        tree.createFile("T/A.TXT", "old");
+        bConfirmOverwrite = c.overwrite;
+        bConfirmAll = c.all;
+        ScriptedBoxes boxes;
+        if (c.asked)
+            boxes.expect("Confirm Overwrite", MBID_YES);
+        ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
+        EXPECT_EQ("new", tree.read("T/A.TXT"));
+    }
+}
+
+TEST_F(CopyMoveTest, RenamePatternAndBadFilename)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/B.TXT", "b");
+    Selection sel;
+    sel.dir("D").file("B.TXT");
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T", "*.BAK"));
+    }
+    EXPECT_EQ("a", tree.read("T/D/A.BAK"));
+    EXPECT_EQ("b", tree.read("T/B.BAK"));
+    EXPECT_EQ("a", tree.read("S/D/A.TXT"));
+
+    // Yes skips the file and goes on; No ends the file loop, the result is success.
+    for (ULONG answer : {MBID_YES, MBID_NO}) {
+        ScriptedBoxes boxes;
+        boxes.expect("Bad Filename", answer);
+        if (answer == MBID_YES)
+            boxes.expect("Bad Filename", answer);
+        EXPECT_TRUE(Run(CM_MOVE, sel, "C:\\U", "A.B.C"));
+        const MESSAGEBOXCALL& box = boxes.shown().at(0);
+        EXPECT_EQ("Can't make new target filename (Error = Invalid target filename) Continue?", box.text);
+        EXPECT_EQ(MB_YESNOCANCEL | MB_ICONEXCLAMATION, box.flStyle);
+        EXPECT_EQ("b", tree.read("S/B.TXT"));
+    }
+}
+
+TEST_F(CopyMoveTest, ACopyOrMoveOntoItselfLeavesTheFileWhole)
+{
+    tree.createFile("S/A.TXT", "data");
+    tree.createDir("S/D/EMPTY");
+    tree.createFile("S/D/IN.TXT", "in");
+    tree.createSymlink("LINKED", tree.path("S"));
+    tree.createDir("H");
+    ASSERT_EQ(0, ::link(tree.path("S/A.TXT").c_str(), tree.path("H/A.TXT").c_str()));
+    Selection sel;
+    sel.file("A.TXT");
+    bConfirmAll = 0;
+    for (const char* target : {"C:\\S", "C:\\LINKED", "C:\\H"}) {
+        for (int op : {CM_COPY, CM_MOVE}) {
+            ScriptedBoxes boxes;
+            boxes.expect(op == CM_COPY ? "Can't Copy File" : "Can't Move File", MBID_OK);
+            EXPECT_TRUE(Run(op, sel, target));
+            const std::string t = std::string(target) + "\\A.TXT";
+            EXPECT_EQ((op == CM_COPY ? "Error copying file: " : "Error moving file: ")
+                          + std::string("C:\\S\\A.TXT\n to ") + t + ".",
+                      boxes.shown().at(0).text);
+            EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
+            EXPECT_EQ("data", tree.read("S/A.TXT")) << target;
+        }
+    }
+    // A directory moved onto itself keeps everything, its empty levels too.
+    Selection dirSel;
+    dirSel.dir("D");
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Move File", MBID_OK);
+    EXPECT_TRUE(Run(CM_MOVE, dirSel, "C:\\S"));
+    EXPECT_TRUE(tree.exists("S/D/EMPTY"));
+    EXPECT_EQ("in", tree.read("S/D/IN.TXT"));
+}
+
+TEST_F(CopyMoveTest, IntoItsOwnSubtreeIsRefusedBeforeAnythingIsMade)
+{
+    tree.createFile("S/D/SUB/A.TXT", "a");
+    tree.createSymlink("L", tree.path("S/D"));
+    Selection sel;
+    sel.dir("D");
+    const struct { int op; const char* target; const char* caption; const char* text; } cases[] = {
+        {CM_COPY, "C:\\S\\D\\SUB\\NEW", "Can't Copy File",
+         "Error copying file (Parent can't be copied to its own subdirectory!): C:\\S\\D\n to C:\\S\\D\\SUB\\NEW."},
+        {CM_MOVE, "C:\\S\\D", "Can't Move File",
+         "Error moving file (Parent can't be moved to its own subdirectory!): C:\\S\\D\n to C:\\S\\D."},
+        {CM_MOVE, "C:\\L\\X", "Can't Move File",
+         "Error moving file (Parent can't be moved to its own subdirectory!): C:\\S\\D\n to C:\\L\\X."},
+    };
+    for (const auto& c : cases) {
+        ScriptedBoxes boxes;
+        boxes.expect(c.caption, MBID_OK);
+        EXPECT_FALSE(Run(c.op, sel, c.target)) << c.target;
+        EXPECT_EQ(c.text, boxes.shown().at(0).text);
+        EXPECT_TRUE(OpFileList.empty());
+        EXPECT_FALSE(tree.exists("S/D/SUB/NEW"));
+        EXPECT_FALSE(tree.exists("S/D/D"));
+        EXPECT_FALSE(tree.exists("S/D/X"));
+        EXPECT_EQ("a", tree.read("S/D/SUB/A.TXT"));
+    }
+}
+
+TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
+{
+    tree.createFile("S/A.TXT", "new a");
+    tree.createFile("S/B.TXT", "new b");
+    tree.createFile("T/A.TXT", "old a");
+    ASSERT_EQ(0, ::chmod(tree.path("T/A.TXT").c_str(), 0444));  // read-only
+    Selection sel;
+    sel.file("A.TXT").file("B.TXT");
+    bConfirmAll = 0;
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Copy File", MBID_OK);
+        EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));
+        EXPECT_EQ("Error copying file: C:\\S\\A.TXT\n to C:\\T\\A.TXT.", boxes.shown().at(0).text);
+    }
+    EXPECT_EQ("old a", tree.read("T/A.TXT"));
+    EXPECT_EQ("new b", tree.read("T/B.TXT"));
+
+    // A full disk, for a copy and for a move: the old target stays whole,
+    // the source of the move stays.
+    ::chmod(tree.path("T/A.TXT").c_str(), 0644);
+    tree.createFile("S/A.TXT", std::string(100000, 'x'));
+    Selection one;
+    one.file("A.TXT");
+    const struct { int op; const char* caption; const char* text; } cases[] = {
+        {CM_COPY, "Can't Copy File", "Error copying file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT."},
+        {CM_MOVE, "Can't Move File", "Error moving file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT."},
+    };
+    for (const auto& c : cases) {
+        DosInjectWriteFault(ENOSPC, 4096);
+        ScriptedBoxes boxes;
+        boxes.expect(c.caption, MBID_OK);
+        EXPECT_TRUE(Run(c.op, one, "C:\\T"));
+        EXPECT_EQ(c.text, boxes.shown().at(0).text);
+        EXPECT_EQ("old a", tree.read("T/A.TXT"));
+        EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
+    }
+}
+
+TEST_F(CopyMoveTest, SpecialFilesAreReportedNeverOpened)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    ASSERT_EQ(0, ::mkfifo(tree.path("S/D/PIPE").c_str(), 0644));
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Copy File", MBID_OK);
+    EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));  // would hang if the FIFO were opened
+    EXPECT_EQ("Error copying file: C:\\S\\D\\PIPE\n to C:\\T\\D\\PIPE.", boxes.shown().at(0).text);
+    EXPECT_EQ("a", tree.read("T/D/A.TXT"));
+}
+
+TEST_F(CopyMoveTest, LinksAreCopiedAndMovedAsLinks)
+{
+    tree.createFile("OUT/KEEP.TXT", "keep");
+    tree.createFile("S/D/F.TXT", "f");
+    tree.createSymlink("S/D/TOOUT", tree.path("OUT"));
+    tree.createSymlink("S/D/SELF", ".");
+    tree.createSymlink("S/D/DANGLING", "NOWHERE");
+    tree.createSymlink("S/TOP", tree.path("OUT"));
+    Selection sel;
+    sel.dir("D").link("TOP", true);
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
+    }
+    EXPECT_TRUE(IsSymlinkTo(tree.path("T/D/TOOUT"), tree.path("OUT")));
+    EXPECT_TRUE(IsSymlinkTo(tree.path("T/D/SELF"), "."));
+    EXPECT_TRUE(IsSymlinkTo(tree.path("T/D/DANGLING"), "NOWHERE"));
+    EXPECT_TRUE(IsSymlinkTo(tree.path("T/TOP"), tree.path("OUT")));
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\U"));
+    }
+    EXPECT_TRUE(IsSymlinkTo(tree.path("U/D/TOOUT"), tree.path("OUT")));
+    EXPECT_TRUE(IsSymlinkTo(tree.path("U/TOP"), tree.path("OUT")));
+    EXPECT_FALSE(tree.exists("S/D"));
+    EXPECT_FALSE(tree.exists("S/TOP"));
+    EXPECT_EQ("keep", tree.read("OUT/KEEP.TXT"));
+}
+
+TEST_F(CopyMoveTest, ProgressLineEndsWithTheLastLine)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/B.TXT", "b");
+    Selection sel;
+    sel.dir("D");
+    TTextGadget gadget(40);
+    QLabel status;
+    FILEOPBLOCK op = Request(CM_COPY, "C:\\S", "C:\\T");
+    op.pStatusGadget = &gadget;
+    op.hwndStatus = reinterpret_cast<HWND>(&status);
+    ScriptedBoxes boxes;
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(CopyMoveTree(op));
+    EXPECT_EQ("Copying to file C:\\T\\D\\B.TXT...", gadget.GetText());
+    EXPECT_EQ("Copying to file C:\\T\\D\\B.TXT...", status.text().toStdString());
+    op.nFileOp = CM_MOVE;
+    op.targetDir = "C:\\U";
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(CopyMoveTree(op));
+    EXPECT_EQ("Cleaning-up directories...", gadget.GetText());
+}
+
+TEST_F(CopyMoveTest, UnmakeableTargetDirectoryFailsTheOperation)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("T/D", "a file where the directory should go");
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Create Directory", MBID_OK);
+    EXPECT_FALSE(Run(CM_COPY, sel, "C:\\T"));
+    EXPECT_EQ("Unable to create C:\\T\\D", boxes.shown().at(0).text);
+    EXPECT_EQ(MB_OK | MB_ICONHAND, boxes.shown().at(0).flStyle);
+    EXPECT_TRUE(OpFileList.empty());
+}
+
+TEST_F(CopyMoveTest, MissingSourceOfAnExistingTarget)
+{
+    tree.createFile("T/GONE.TXT", "t");
+    ScriptedBoxes boxes;
+    boxes.expect("Source File Not Found", MBID_OK);
+    EXPECT_EQ(COPYMOVE_NOT_DONE, CopyMoveFile(nullptr, "C:\\T\\GONE.TXT", "C:\\S\\GONE.TXT", true));
+    EXPECT_EQ("Unexpected error. Source file doesn't exist.", boxes.shown().at(0).text);
+}
+
+}  // namespace

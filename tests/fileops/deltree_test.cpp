@@ -1,0 +1,280 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fileops/copymove.h"
+#include "fileops/confirm.h"
+#include "fileops/deltree.h"
+#include "fileops/oplists.h"
+#include "resources/cmids.h"
+#include "tests/fileops/fixtures.h"
+#include "tests/support/responder.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+class DeleteTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetConfirmationFlags(); }
+    void TearDown() override { ClearOperationLists(); }
+    bool Delete(const Selection& sel)
+    {
+        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        return DeleteTree(Request(CM_DELETE, "C:\\S"));
+    }
+    TestDir tree;
+};
+
+TEST_F(DeleteTest, DeletesFilesThenDirectoriesChildrenFirst)
+{
+    tree.createFile("S/D/A.TXT");
+    tree.createFile("S/D/SUB/DEEPER/B.TXT");
+    tree.createDir("S/D/EMPTY");
+    tree.createFile("S/F.TXT");
+    tree.createFile("S/KEEP.TXT", "k");
+    Selection sel;
+    sel.dir("D").file("F.TXT");
+    ScriptedBoxes boxes;  // no question: every confirmation here is the dialog's
+    EXPECT_TRUE(Delete(sel));
+    EXPECT_FALSE(tree.exists("S/D"));
+    EXPECT_FALSE(tree.exists("S/F.TXT"));
+    EXPECT_EQ("k", tree.read("S/KEEP.TXT"));
+    EXPECT_TRUE(tree.exists("S"));  // the source directory itself stays
+}
+
+TEST_F(DeleteTest, HiddenFilesBelowKeepTheirDirectoriesSilently)
+{
+    tree.createFile("S/D/A.TXT");
+    tree.createFile("S/D/SUB/.hidden", "h");
+    tree.createFile("S/D/.DOT/X.TXT", "x");
+    tree.createDir("S/D/OTHER");
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    EXPECT_TRUE(Delete(sel));
+    EXPECT_FALSE(tree.exists("S/D/A.TXT"));
+    EXPECT_FALSE(tree.exists("S/D/OTHER"));
+    EXPECT_EQ("h", tree.read("S/D/SUB/.hidden"));
+    EXPECT_EQ("x", tree.read("S/D/.DOT/X.TXT"));
+}
+
+TEST_F(DeleteTest, ReadOnlyFileIsAskedAboutWhateverTheOptions)
+{
+    const struct { ULONG answer; bool result; bool gone; bool laterGone; } cases[] = {
+        {MBID_YES, true, true, true},
+        {MBID_NO, true, false, true},
+        {MBID_CANCEL, false, false, false},
+    };
+    bConfirmAll = 0;
+    for (const auto& c : cases) {
+        tree.createFile("S/D/A.TXT", "ro");
+        tree.createFile("S/D/B.TXT", "b");
+        ASSERT_EQ(0, ::chmod(tree.path("S/D/A.TXT").c_str(), 0444));
+        Selection sel;
+        sel.dir("D");
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Delete", c.answer);
+        EXPECT_EQ(c.result, Delete(sel));
+        EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\D\\A.TXT anyway?",
+                  boxes.shown().at(0).text);
+        EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, boxes.shown().at(0).flStyle);
+        EXPECT_EQ(c.gone, !tree.exists("S/D/A.TXT"));
+        EXPECT_EQ(c.laterGone, !tree.exists("S/D/B.TXT"));
+        EXPECT_TRUE(c.result || OpFileList.empty());  // Cancel clears the lists
+        EXPECT_EQ(c.gone && c.laterGone, !tree.exists("S/D"));
+        if (tree.exists("S/D/A.TXT"))
+            ::chmod(tree.path("S/D/A.TXT").c_str(), 0644);
+    }
+}
+
+// The engines skip the look-up of files the listing saw as plain; a file
+// protected after the lists were built is still asked about (delete) or
+// unprotected first (the source of a move).
+TEST_F(DeleteTest, AFileProtectedAfterTheListsWereBuiltIsLookedAtAgain)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    Selection sel;
+    sel.dir("D");
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_EQ(0, ::chmod(tree.path("S/D/A.TXT").c_str(), 0444));
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Delete", MBID_NO);
+        EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+    }
+    EXPECT_EQ("a", tree.read("S/D/A.TXT"));
+
+    ::chmod(tree.path("S/D/A.TXT").c_str(), 0644);
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ::chmod(tree.path("S/D/A.TXT").c_str(), 0444);
+    ScriptedBoxes boxes;
+    EXPECT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+    EXPECT_EQ("a", tree.read("T/D/A.TXT"));
+    EXPECT_FALSE(tree.exists("S/D"));
+}
+
+TEST_F(DeleteTest, NotFoundAndUndeletableFiles)
+{
+    // A hidden file selected at top level is not found by the lookup. Yes
+    // skips it; No tries a plain delete, which a read-only one refuses.
+    tree.createFile("S/.plain", "p");
+    tree.createFile("S/.locked", "l");
+    ASSERT_EQ(0, ::chmod(tree.path("S/.locked").c_str(), 0444));
+    {
+        Selection sel;
+        sel.file(".plain");
+        ScriptedBoxes boxes;
+        boxes.expect("File Not Found", MBID_YES);
+        EXPECT_TRUE(Delete(sel));
+        EXPECT_EQ("Can't find file C:\\S\\.plain. Continue anyway?", boxes.shown().at(0).text);
+        EXPECT_TRUE(tree.exists("S/.plain"));
+    }
+    {
+        Selection sel;
+        sel.file(".plain");
+        ScriptedBoxes boxes;
+        boxes.expect("File Not Found", MBID_NO);
+        EXPECT_TRUE(Delete(sel));
+        EXPECT_FALSE(tree.exists("S/.plain"));
+    }
+    for (ULONG answer : {MBID_YES, MBID_CANCEL}) {
+        Selection sel;
+        sel.file(".locked").file("GONE");
+        ScriptedBoxes boxes;
+        boxes.expect("File Not Found", MBID_NO).expect("Can't Delete", answer);
+        if (answer == MBID_YES)
+            boxes.expect("File Not Found", MBID_CANCEL);
+        EXPECT_FALSE(Delete(sel));
+        EXPECT_EQ("Unable to delete file C:\\S\\.locked. (It may be in-use by another application,) Continue?",
+                  boxes.shown().at(1).text);
+        EXPECT_TRUE(tree.exists("S/.locked"));
+    }
+}
+
+TEST_F(DeleteTest, LinksAreRemovedTheirTargetsStayWhole)
+{
+    tree.createFile("OUT/KEEP.TXT", "keep");
+    tree.createFile("OUT/SUB/DEEP.TXT", "deep");
+    tree.createFile("S/D/F.TXT");
+    tree.createSymlink("S/D/TOOUT", tree.path("OUT"));
+    tree.createSymlink("S/D/TOFILE", tree.path("OUT/KEEP.TXT"));
+    tree.createSymlink("S/D/SELF", ".");
+    tree.createSymlink("S/D/UP", "..");
+    tree.createSymlink("S/D/DANGLING", "NOWHERE");
+    tree.createSymlink("S/TOP", tree.path("OUT"));
+    tree.createFile("S/NEIGHBOUR", "n");
+    Selection sel;
+    sel.dir("D").link("TOP", true);
+    ScriptedBoxes boxes;
+    EXPECT_TRUE(Delete(sel));
+    EXPECT_FALSE(tree.exists("S/D"));
+    EXPECT_FALSE(tree.exists("S/TOP"));
+    EXPECT_EQ("keep", tree.read("OUT/KEEP.TXT"));
+    EXPECT_EQ("deep", tree.read("OUT/SUB/DEEP.TXT"));
+    EXPECT_EQ("n", tree.read("S/NEIGHBOUR"));
+}
+
+TEST_F(DeleteTest, AnyOtherOperationIsAProgrammingError)
+{
+    EXPECT_DEATH(DeleteTree(Request(CM_COPY, "C:\\S")), "nFileOp == CM_DELETE.*FILETOOL");
+}
+
+// Names a shell or a pattern would misread, and bytes that are not UTF-8.
+TEST_F(DeleteTest, AwkwardNamesAreCopiedAndDeletedExactly)
+{
+    const std::vector<std::string> names = {
+        "with space", "quote\"d", "it's", "*", "?", "*.*", "a*b?.c", "\xff\xfe latin\xe9",
+    };
+    for (const std::string& name : names)
+        tree.createFile("S/D/" + name, "[" + name + "]");
+    tree.createFile("S/D/plain", "plain");
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_EQ(names.size() + 1, OpFileList.size());
+    ASSERT_TRUE(CopyMoveTree(Request(CM_COPY, "C:\\S", "C:\\T")));
+    for (const std::string& name : names)
+        EXPECT_EQ("[" + name + "]", tree.read("T/D/" + name)) << name;
+    EXPECT_EQ("plain", tree.read("T/D/plain"));
+    EXPECT_TRUE(Delete(sel));
+    EXPECT_FALSE(tree.exists("S/D"));
+    EXPECT_EQ("plain", tree.read("T/D/plain"));
+}
+
+TEST_F(DeleteTest, DeepTreesAreCopiedAndDeleted)
+{
+    std::string rel = "S/D";
+    for (int i = 0; i < 400; ++i)
+        rel += "/d";  // 800 levels of path text, deeper than any fixed buffer of the original
+    tree.createFile(rel + "/LEAF.TXT", "leaf");
+    Selection sel;
+    sel.dir("D");
+    ScriptedBoxes boxes;
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(CopyMoveTree(Request(CM_COPY, "C:\\S", "C:\\T")));
+    EXPECT_EQ("leaf", tree.read("T" + rel.substr(1) + "/LEAF.TXT"));
+    EXPECT_TRUE(Delete(sel));
+    EXPECT_FALSE(tree.exists("S/D"));
+}
+
+// A tree whose paths run past the limit, made one level at a time (Linux
+// itself refuses such paths in one piece).
+class OverLimitTest : public DeleteTest {
+protected:
+    void SetUp() override
+    {
+        DeleteTest::SetUp();
+        tree.createFile("S/D/NEAR.TXT", "near");
+        int fd = ::open(tree.path("S/D").c_str(), O_DIRECTORY | O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const std::string level(200, 'x');
+        for (int i = 0; i < 24; ++i) {  // 24 x 201 bytes: past 4095
+            ASSERT_EQ(0, ::mkdirat(fd, level.c_str(), 0755));
+            const int next = ::openat(fd, level.c_str(), O_DIRECTORY | O_RDONLY);
+            ::close(fd);
+            ASSERT_GE(next, 0);
+            fd = next;
+        }
+        const int leaf = ::openat(fd, "LEAF.TXT", O_CREAT | O_WRONLY, 0644);
+        ::close(leaf);
+        ::close(fd);
+    }
+    void TearDown() override
+    {
+        // The tree helper's own removal takes whole paths; undo the levels here.
+        const std::string level(200, 'x');
+        ASSERT_EQ(0, ::chdir(tree.path("S/D").c_str()));
+        for (int i = 0; i < 24; ++i)
+            ASSERT_EQ(0, ::chdir(level.c_str()));
+        ::unlink("LEAF.TXT");
+        for (int i = 0; i < 24; ++i) {
+            ASSERT_EQ(0, ::chdir(".."));
+            ::rmdir(level.c_str());
+        }
+        ::chdir("/");
+        DeleteTest::TearDown();
+    }
+};
+
+TEST_F(OverLimitTest, IsRefusedWholeNeverCut)
+{
+    Selection sel;
+    sel.dir("D");
+    for (int op : {CM_DELETE, CM_MOVE}) {
+        ScriptedBoxes boxes;
+        boxes.expect("Path Too Long", MBID_OK);
+        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        EXPECT_FALSE(op == CM_DELETE ? DeleteTree(Request(op, "C:\\S"))
+                                     : CopyMoveTree(Request(op, "C:\\S", "C:\\T")));
+        const std::string& text = boxes.shown().at(0).text;
+        EXPECT_EQ(0u, text.find("Path too long (more than 4095 bytes), nothing was changed: C:\\S\\D\\xxx"))
+            << text;
+        EXPECT_EQ(MB_OK | MB_ICONHAND, boxes.shown().at(0).flStyle);
+        EXPECT_EQ("near", tree.read("S/D/NEAR.TXT"));
+        EXPECT_FALSE(tree.exists("T"));
+    }
+}
+
+}  // namespace

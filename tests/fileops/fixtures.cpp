@@ -1,0 +1,59 @@
+#include "tests/fileops/fixtures.h"
+
+#include <unistd.h>
+
+FILEENTRY& Selection::add(const std::string& name)
+{
+    entries_.push_back(std::make_unique<FILEENTRY>());
+    pointers_.push_back(entries_.back().get());
+    FILEENTRY& e = *entries_.back();
+    e.name = name;
+    const std::size_t dot = name.find('.');
+    e.extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+    return e;
+}
+
+Selection& Selection::file(const std::string& name, ULONGLONG size)
+{
+    FILEENTRY& e = add(name);
+    e.size = size;
+    e.kind = KIND_OTHER;
+    // As the listing reports a name that begins with a dot.
+    e.attributes = name[0] == '.' ? FILE_HIDDEN : 0;
+    return *this;
+}
+
+Selection& Selection::dir(const std::string& name)
+{
+    FILEENTRY& e = add(name);
+    e.kind = KIND_DIRECTORY;
+    e.attributes = FILE_DIRECTORY;
+    return *this;
+}
+
+Selection& Selection::link(const std::string& name, bool toDirectory)
+{
+    FILEENTRY& e = add(name);
+    e.kind = toDirectory ? KIND_DIRECTORY : KIND_OTHER;
+    e.attributes = toDirectory ? FILE_DIRECTORY : 0;
+    e.isLink = true;
+    return *this;
+}
+
+FILEOPBLOCK Request(int nFileOp, const std::string& sourceDir, const std::string& targetDir,
+                    const std::string& pattern)
+{
+    FILEOPBLOCK op;
+    op.nFileOp = nFileOp;
+    op.sourceDir = sourceDir;
+    op.targetDir = targetDir;
+    op.renamePattern = pattern;
+    return op;
+}
+
+bool IsSymlinkTo(const std::string& linuxPath, const std::string& target)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(linuxPath.c_str(), buffer, sizeof buffer);
+    return n >= 0 && std::string(buffer, std::size_t(n)) == target;
+}

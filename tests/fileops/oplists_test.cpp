@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "fileops/oplists.h"
+#include "model/textcompare.h"
+#include "tests/fileops/fixtures.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class OpListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramCompareForTests(); }
+    void TearDown() override
+    {
+        ClearOperationLists();
+        ResetProgramCompareForTests();
+    }
+    TestDir tree;
+};
+
+TEST_F(OpListsTest, ExpandsSubtreesSortedWithoutHiddenEntries)
+{
+    tree.createFile("S/D/b.txt", "12");
+    tree.createFile("S/D/A.TXT", "1");
+    tree.createFile("S/D/Z/X.DOC", "123");
+    tree.createFile("S/D/Z/Y.TXT", "1234");
+    tree.createDir("S/D/EMPTY");
+    tree.createFile("S/D/.hidden", "hidden");
+    tree.createFile("S/D/.DOTDIR/IN.TXT", "dot");
+    tree.createFile("S/TOP.TXT", "top");
+
+    Selection sel;
+    sel.file("TOP.TXT", 3).dir("D");
+    EXPECT_EQ(5u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
+    // Case-sensitive until the program switches: "Z" and "b" sort as bytes.
+    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\D\\b.txt", "\\TOP.TXT"}),
+              OpFileList);
+    EXPECT_EQ((Strings{"\\D", "\\D\\EMPTY", "\\D\\Z"}), OpDirList);
+    EXPECT_EQ(3u + 1 + 2 + 3 + 4, OpTotalBytes);
+
+    SetProgramCompareIgnoreCase();
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\b.txt", "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\TOP.TXT"}),
+              OpFileList);
+}
+
+TEST_F(OpListsTest, ViewMaskFiltersFilesAtEveryDepthButNoDirectory)
+{
+    tree.createFile("S/D/A.TXT");
+    tree.createFile("S/D/B.DOC");
+    tree.createFile("S/D/SUB/C.TXT");
+    tree.createFile("S/D/OTHER/D.DOC");
+    tree.createFile("S/TOP.DOC");
+    Selection sel;
+    sel.dir("D").file("TOP.DOC");
+    EXPECT_EQ(3u, BuildOperationLists(sel.list(), "C:\\S", "*.TXT", "C:\\S"));
+    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\SUB\\C.TXT", "\\TOP.DOC"}), OpFileList);
+    EXPECT_EQ((Strings{"\\D", "\\D\\OTHER", "\\D\\SUB"}), OpDirList);
+}
+
+TEST_F(OpListsTest, EmptyDirectoriesCountNothing)
+{
+    tree.createDir("S/E1/E2");
+    Selection sel;
+    sel.dir("E1");
+    EXPECT_EQ(0u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ((Strings{"\\E1", "\\E1\\E2"}), OpDirList);
+}
+
+TEST_F(OpListsTest, LinksAreEntriesOfTheirOwnNeverFollowed)
+{
+    tree.createFile("OUT/KEEP.TXT", "keep");
+    tree.createFile("S/D/F.TXT");
+    tree.createSymlink("S/D/TOOUT", tree.path("OUT"));
+    tree.createSymlink("S/D/SELF", ".");
+    tree.createSymlink("S/D/DANGLING", tree.path("NOWHERE"));
+    tree.createSymlink("S/TOPLINK", tree.path("OUT"));
+    Selection sel;
+    sel.dir("D").link("TOPLINK", true);
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    EXPECT_EQ((Strings{"\\D\\DANGLING", "\\D\\F.TXT", "\\D\\SELF", "\\D\\TOOUT", "\\TOPLINK"}), OpFileList);
+    EXPECT_EQ((Strings{"\\D"}), OpDirList);
+}
+
+TEST_F(OpListsTest, TotalIsSixtyFourBits)
+{
+    Selection sel;
+    sel.file("BIG1", 3'000'000'000ull).file("BIG2", 3'000'000'000ull);
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    EXPECT_EQ(6'000'000'000ull, OpTotalBytes);
+}
+
+TEST_F(OpListsTest, StartsFromEmptyListsEveryTime)
+{
+    Selection first;
+    first.file("A");
+    BuildOperationLists(first.list(), "C:\\S", "*.*", "C:\\S");
+    Selection second;
+    second.file("B", 7);
+    EXPECT_EQ(1u, BuildOperationLists(second.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ((Strings{"\\B"}), OpFileList);
+    EXPECT_EQ(7u, OpTotalBytes);
+}
+
+}  // namespace

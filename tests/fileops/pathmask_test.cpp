@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "fileops/pathmask.h"
+#include "platform/filesys/dosfile.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+struct TargetNameCase {
+    const char* source;
+    const char* pattern;
+    bool ok;
+    const char* result;  // or the error text
+};
+
+TEST(MakeTargetName, Table)
+{
+    const TargetNameCase cases[] = {
+        {"C:\\D\\REPORT.TXT", "*.BAK", true, "C:\\D\\REPORT.BAK"},
+        {"C:\\D\\REPORT.TXT", "?????.*", true, "C:\\D\\REPOR.TXT"},
+        {"C:\\D\\REPORT.TXT", "*.*", true, "C:\\D\\REPORT.TXT"},
+        {"C:\\D\\REPORT.TXT", "NEW.TXT", true, "C:\\D\\NEW.TXT"},
+        {"C:\\D\\REPORT.TXT", "LONGERNAME.TXT", true, "C:\\D\\LONGERNAME"},
+        {"C:\\D\\REPORT.TXT", "A.B.C", false, "Invalid target filename"},
+        {"C:\\D\\README", "*.TXT", true, "C:\\D\\README.TXT"},
+        {"C:\\D\\README", "*.*", true, "C:\\D\\README."},
+        {"C:\\D\\README", "*.?", true, "C:\\D\\README."},
+        {"C:\\D\\README", "*", true, "C:\\D\\README"},
+        {"C:\\D\\A.B.C", "*.X", true, "C:\\D\\A.X"},
+        {"REPORT.TXT", "*.BAK", false, "Missing full directory in source."},
+        {"REPORT.TXT", "", false, "Missing full directory in source."},
+        // Case is kept from where each character comes.
+        {"C:\\D\\report.txt", "*.Bak", true, "C:\\D\\report.Bak"},
+        // A pattern character past the end of a dotted source name is dropped.
+        {"C:\\D\\AB", "ABCD", true, "C:\\D\\AB"},
+        {"C:\\D\\A.T", "*.TXT", true, "C:\\D\\A.T"},
+        {"C:\\D\\REPORT.TXT", "", true, "C:\\D\\"},
+    };
+    for (const TargetNameCase& c : cases) {
+        std::string result = "stale";
+        std::string error = "stale";
+        const bool ok = MakeTargetName(c.source, c.pattern, &result, &error);
+        EXPECT_EQ(c.ok, ok) << c.source << " + " << c.pattern;
+        if (c.ok) {
+            EXPECT_EQ(c.result, result) << c.source << " + " << c.pattern;
+            EXPECT_EQ("", error);
+        } else {
+            EXPECT_EQ(c.result, error) << c.source << " + " << c.pattern;
+            EXPECT_EQ("", result);
+        }
+    }
+}
+
+TEST(NameMatchesMask, Table)
+{
+    const struct { const char* name; const char* mask; bool match; } cases[] = {
+        {"REPORT.TXT", "*.TXT", true},   {"REPORT.TXT", "*.*", true},
+        {"REPORT.TXT", "report.txt", true}, {"REPORT.TXT", "R?????.TXT", true},
+        {"REPORT.TXT", "*", false},      {"REPORT.TXT", "*.DOC", false},
+        {"README", "*", true},           {"README", "*.*", false},
+        {"AB", "ABCD", true},            {"A.T", "*.TXT", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.match, NameMatchesMask(c.name, c.mask)) << c.name << " ~ " << c.mask;
+}
+
+TEST(RelativeToBase, RemainderOrFailure)
+{
+    std::string rest;
+    ASSERT_TRUE(RelativeToBase("C:\\A\\B\\F.TXT", "C:\\A", &rest));
+    EXPECT_EQ("\\B\\F.TXT", rest);
+    EXPECT_FALSE(RelativeToBase("C:\\A\\B\\F.TXT", "C:\\A\\B\\F.TXT", &rest));
+    EXPECT_FALSE(RelativeToBase("C:\\A\\F.TXT", "D:\\A", &rest));
+}
+
+class DestinationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tree.createDir("BACKUP");
+        tree.createDir("CUR/SUB");
+        tree.createFile("CUR/FILE.TXT");
+        tree.createDir("d/e");
+    }
+    TestDir tree{"D=d"};
+};
+
+TEST_F(DestinationTest, SplitDestinationTable)
+{
+    const struct { const char* text; const char* dir; const char* pattern; } cases[] = {
+        {"", "C:\\CUR", ""},
+        {"C:\\BACKUP", "C:\\BACKUP", ""},
+        {"c:\\backup", "c:\\backup", ""},
+        {"C:\\BACKUP\\", "C:\\BACKUP", ""},
+        {"C:\\BACKUP\\*.*", "C:\\BACKUP", ""},
+        {"C:\\BACKUP\\*.BAK", "C:\\BACKUP", "*.BAK"},
+        {"C:\\MISSING\\X.TXT", "C:\\MISSING", "X.TXT"},
+        {"NEW.TXT", "C:\\CUR", "NEW.TXT"},
+        {"SUB", "SUB", ""},                // an existing directory below the current one
+        {"FILE.TXT", "C:\\CUR", "FILE.TXT"}, // a file is no directory
+        {"D:\\", "D:", ""},
+        {"D:\\E", "D:\\E", ""},
+        {"D:NAME", "D", "NAME"},
+        {"*.*", "*.*", ""},
+    };
+    for (const auto& c : cases) {
+        std::string dir = "stale";
+        std::string pattern = "stale";
+        SplitDestination(c.text, "C:\\CUR", &dir, &pattern);
+        EXPECT_EQ(c.dir, dir) << "text: " << c.text;
+        EXPECT_EQ(c.pattern, pattern) << "text: " << c.text;
+    }
+}
+
+TEST_F(DestinationTest, CompletionOfTheTargetDirectory)
+{
+    const struct { const char* dir; TargetState state; const char* completed; } cases[] = {
+        {"D:", TargetState::Exists, "D:"},
+        {"Q:", TargetState::BadDrive, "Q:"},
+        {"SUB", TargetState::Exists, "C:\\CUR\\SUB"},
+        {"NEW", TargetState::Missing, "C:\\CUR\\NEW"},
+        {"C:\\BACKUP", TargetState::Exists, "C:\\BACKUP"},
+        {"C:\\CUR\\FILE.TXT", TargetState::Missing, "C:\\CUR\\FILE.TXT"},
+    };
+    for (const auto& c : cases) {
+        std::string dir = c.dir;
+        EXPECT_EQ(c.state, CompleteTargetDirectory(&dir, "C:\\CUR")) << c.dir;
+        EXPECT_EQ(c.completed, dir) << c.dir;
+    }
+}
+
+TEST_F(DestinationTest, MakePathCreatesEveryMissingLevel)
+{
+    EXPECT_TRUE(MakePath("D:"));
+    EXPECT_TRUE(MakePath("D:\\"));
+    EXPECT_TRUE(MakePath("C:\\BACKUP\\B\\C"));
+    EXPECT_TRUE(tree.exists("BACKUP/B/C"));
+    tree.createFile("NEW2/FILE");
+    EXPECT_FALSE(MakePath("C:\\NEW2\\FILE\\X"));  // a file in the way
+    // A level that cannot be made (a name too long for the file system):
+    // the levels made before it stay.
+    EXPECT_FALSE(MakePath("C:\\N\\" + std::string(300, 'a') + "\\X"));
+    EXPECT_TRUE(tree.exists("N"));
+    EXPECT_FALSE(MakePath("Q:\\A"));
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// DosCopy: what a copy keeps, what it refuses, and that a failed copy
+// leaves the old target whole and no partial file.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/filesys/dosfile.h"
+#include "platform/filesys/faultinject.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+constexpr ULONG kOption = DCPY_EXISTING | DCPY_FAILEAS;
+
+struct stat StatOf(const std::string& path)
+{
+    struct stat st = {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// Names in a directory, so that a leftover temporary file shows.
+std::vector<std::string> Listing(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CopyTest : public ::testing::Test {
+protected:
+    void TearDown() override { DosClearInjectedFaults(); }
+    TestDir dir;
+};
+
+TEST_F(CopyTest, KeepsDataTimePermissionsAndUserXattrs)
+{
+    std::string data(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7 + i / 4096);
+    dir.createFile("src/big.bin", data);
+    const std::string src = dir.path("src/big.bin");
+    ::chmod(src.c_str(), 0750);
+    const timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+    const bool xattrs = ::setxattr(src.c_str(), "user.note", "hello", 5, 0) == 0;
+    dir.createDir("dst");
+
+    ASSERT_EQ(DosCopy("C:\\SRC\\big.bin", "C:\\dst\\Big.Bin", kOption), NO_ERROR);
+    const std::string dst = dir.path("dst/Big.Bin");
+    EXPECT_EQ(dir.read("dst/Big.Bin"), data);
+    struct stat st = StatOf(dst);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 500);
+    if (xattrs) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(dst.c_str(), "user.note", value, sizeof value), 5);
+        EXPECT_STREQ(value, "hello");
+    }
+    EXPECT_EQ(Listing(dir.path("dst")), std::vector<std::string>{"Big.Bin"});
+    // An existing target in another letter case is replaced, not doubled.
+    dir.createFile("src/small", "new");
+    dir.createFile("dst/SMALL", "old");
+    ASSERT_EQ(DosCopy("C:\\src\\small", "C:\\dst\\small", kOption), NO_ERROR);
+    EXPECT_EQ(dir.read("dst/SMALL"), "new");
+    EXPECT_FALSE(dir.exists("dst/small"));
+}
+
+TEST_F(CopyTest, RefusesCopyOntoItselfAndLeavesItUntouched)
+{
+    dir.createFile("d/file.txt", "precious");
+    ASSERT_EQ(::link(dir.path("d/file.txt").c_str(), dir.path("d/hard.txt").c_str()), 0);
+    dir.createSymlink("via", "d");
+    dir.createSymlink("d/pointer", "file.txt");
+    struct Case {
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"C:\\d\\file.txt", "C:\\d\\file.txt"},   // the same path
+        {"C:\\d\\file.txt", "C:\\D\\FILE.TXT"},   // a case variant
+        {"C:\\d\\file.txt", "C:\\d\\hard.txt"},   // a hard link
+        {"C:\\d\\file.txt", "C:\\via\\file.txt"}, // through a linked directory
+        {"C:\\d\\pointer", "C:\\d\\file.txt"},    // a link onto what it points to
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DosCopy(c.source, c.target, kOption), ERROR_ACCESS_DENIED) << c.source << " -> " << c.target;
+        EXPECT_EQ(dir.read("d/file.txt"), "precious");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("d/pointer")));
+    EXPECT_EQ(Listing(dir.path("d")), (std::vector<std::string>{"file.txt", "hard.txt", "pointer"}));
+}
+
+TEST_F(CopyTest, RefusesReadOnlyTargetsDirectoriesAndSpecialFiles)
+{
+    dir.createFile("src", "new");
+    dir.createFile("locked", "old");
+    ::chmod(dir.path("locked").c_str(), 0444);
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\locked", kOption), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dir.read("locked"), "old");
+    dir.createDir("adir");
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\adir", kOption), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(DosCopy("C:\\adir", "C:\\copy", kOption), ERROR_ACCESS_DENIED);
+    dir.createFile("exists", "old");
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\exists", DCPY_FAILEAS), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dir.read("exists"), "old");
+
+    // A FIFO with no writer would block a reader for ever: it must not be
+    // opened at all (the test would hang).
+    ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(DosCopy("C:\\fifo", "C:\\fifo.copy", kOption), ERROR_ACCESS_DENIED);
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = dir.path("sock");
+    if (sockPath.size() < sizeof addr.sun_path) {
+        std::strcpy(addr.sun_path, sockPath.c_str());
+        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        EXPECT_EQ(DosCopy("C:\\sock", "C:\\sock.copy", kOption), ERROR_ACCESS_DENIED);
+    }
+    ::close(sock);
+    EXPECT_FALSE(dir.exists("fifo.copy"));
+    EXPECT_FALSE(dir.exists("sock.copy"));
+    EXPECT_EQ(DosCopy("C:\\missing", "C:\\x", kOption), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\nodir\\x", kOption), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCopy("C:\\src", "C:\\x", DCPY_APPEND), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(CopyTest, SymbolicLinkIsCopiedAsALink)
+{
+    dir.createFile("target", "data");
+    dir.createSymlink("link", "target");
+    dir.createDir("dst");
+    ASSERT_EQ(DosCopy("C:\\link", "C:\\dst\\link", kOption), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path("dst/link")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path("dst/link")), "target");
+    // Replacing a link replaces the link, never what it points to.
+    dir.createFile("fresh", "fresh");
+    ASSERT_EQ(DosCopy("C:\\fresh", "C:\\link", kOption), NO_ERROR);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path("link")));
+    EXPECT_EQ(dir.read("target"), "data");
+}
+
+TEST_F(CopyTest, FailedCopyLeavesOldTargetWholeAndNoPartialFile)
+{
+    std::string data(2 * 1024 * 1024, 'x');
+    dir.createFile("src/file", data);
+    dir.createFile("dst/file", "old contents");
+    struct Case {
+        bool read;
+        int err;
+        std::uint64_t after;
+        APIRET expected;
+    } cases[] = {
+        {false, ENOSPC, 1024 * 1024, ERROR_DISK_FULL},
+        {false, EDQUOT, 0, ERROR_DISK_FULL},
+        {false, EIO, 4096, ERROR_WRITE_FAULT},
+        {true, EIO, 65536, ERROR_READ_FAULT},
+    };
+    for (const Case& c : cases) {
+        if (c.read)
+            DosInjectReadFault(c.err, c.after);
+        else
+            DosInjectWriteFault(c.err, c.after);
+        EXPECT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\file", kOption), c.expected) << c.err;
+        EXPECT_EQ(dir.read("dst/file"), "old contents");
+        EXPECT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\new", kOption), NO_ERROR)
+            << "the fault must apply to one copy only";
+        EXPECT_EQ(Listing(dir.path("dst")), (std::vector<std::string>{"file", "new"}));
+        ASSERT_EQ(::unlink(dir.path("dst/new").c_str()), 0);
+        // Without a target to keep, nothing at all is left.
+        if (c.read)
+            DosInjectReadFault(c.err, c.after);
+        else
+            DosInjectWriteFault(c.err, c.after);
+        EXPECT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\other", kOption), c.expected);
+        EXPECT_EQ(Listing(dir.path("dst")), std::vector<std::string>{"file"});
+    }
+}
+
+}  // namespace

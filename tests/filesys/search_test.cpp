@@ -1,0 +1,314 @@
+// Directory searches: wildcards, the may-have rule, the attribute word,
+// dates, links, and the one-pass directory read.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/filesys/dosfile.h"
+#include "platform/filesys/filesys_p.h"
+#include "tests/filesys/xattrprobe.h"
+#include "tests/support/testdir.h"
+
+namespace {
+
+void SetDosAttrib(const std::string& path, const char* text)
+{
+    ASSERT_EQ(::lsetxattr(path.c_str(), "user.DOSATTRIB", text, std::strlen(text), 0), 0) << path;
+}
+
+void SetMtime(const std::string& path, time_t t)
+{
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// All names a search yields, and their entries.
+std::map<std::string, FILEFINDBUF3> Search(const std::string& fileSpec, ULONG attr, APIRET* pRc = nullptr)
+{
+    std::map<std::string, FILEFINDBUF3> found;
+    HDIR h = HDIR_CREATE;
+    FILEFINDBUF3 buf;
+    APIRET rc = DosFindFirst(fileSpec, &h, attr, &buf);
+    if (pRc)
+        *pRc = rc;
+    if (rc != NO_ERROR)
+        return found;
+    do
+        found[buf.achName] = buf;
+    while (DosFindNext(h, &buf) == NO_ERROR);
+    EXPECT_EQ(DosFindClose(h), NO_ERROR);
+    return found;
+}
+
+std::set<std::string> Names(const std::map<std::string, FILEFINDBUF3>& found)
+{
+    std::set<std::string> names;
+    for (const auto& [name, entry] : found)
+        names.insert(name);
+    return names;
+}
+
+TEST(Wildcard, Rules)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"README", "*.*", true},          // "*.*" also matches names without a dot
+        {"a.b.c", "*.*", true},
+        {".profile", "*.*", true},
+        {"README", "readme", true},       // ASCII case folded
+        {"Report.TXT", "*.txt", true},
+        {"report.txt.bak", "*.txt", false},
+        {"README", "README.*", true},
+        {"README.1", "README.*", true},
+        {"READMEX", "README.*", false},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"abbc", "a?c", false},
+        {"a\xc3\xa9" "c", "a?c", true},    // '?' is one character, also in UTF-8
+        {"\xe9t\xe9", "\xc9T\xc9", false}, // only ASCII letters fold
+        {"\xe9t\xe9", "?t?", true},        // non-UTF-8 bytes pass through
+        {"x", "", false},
+        {"abc", "*", true},
+        {"abc", "a*b*c", true},
+        {"abc", "a*b*d", false},
+        {"aXbXc", "a*c", true},
+        {"name", "*e", true},
+        {"name", "*x*", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DosWildcardMatch(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
+}
+
+TEST(Wildcard, MayHaveRule)
+{
+    const ULONG R = FILE_READONLY, H = FILE_HIDDEN, S = FILE_SYSTEM, D = FILE_DIRECTORY, A = FILE_ARCHIVED;
+    struct Case {
+        ULONG attributes;
+        ULONG mask;
+        bool found;
+    } cases[] = {
+        {0, 0, true},
+        {R | A, 0, true},         // read-only and archived never restrict
+        {H, 0, false},
+        {H, H, true},
+        {H | S, H, false},        // every restricting bit must be allowed
+        {H | S, H | S, true},
+        {D, 0, false},
+        {D, D, true},
+        {D | H, D, false},
+        {D | H, D | H | S, true},
+        {0, D | H | S, true},     // plain entries are always found
+        {S | A, S, true},
+    };
+    for (const Case& c : cases) {
+        FILEFINDBUF3 entry;
+        entry.achName = "x";
+        entry.attrFile = c.attributes;
+        EXPECT_EQ(DosEntryMatches(entry, "*.*", c.mask), c.found) << c.attributes << " / " << c.mask;
+    }
+}
+
+TEST(Search, AttributeWordAndMayHaveOnDisk)
+{
+    TestDir dir;
+    dir.createFile("plain.txt", "12345");
+    dir.createFile("locked.txt");
+    ::chmod(dir.path("locked.txt").c_str(), 0444);
+    dir.createFile(".dotfile");
+    dir.createDir("sub");
+    dir.createDir(".dotdir");
+
+    auto all = Search("C:\\*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
+    EXPECT_EQ(Names(all), (std::set<std::string>{".", "..", "plain.txt", "locked.txt", ".dotfile", "sub", ".dotdir"}));
+    EXPECT_EQ(all["plain.txt"].attrFile, 0u);
+    EXPECT_EQ(all["plain.txt"].cbFile, 5u);
+    EXPECT_EQ(all["locked.txt"].attrFile, FILE_READONLY);
+    EXPECT_EQ(all[".dotfile"].attrFile, FILE_HIDDEN);
+    EXPECT_EQ(all["sub"].attrFile, FILE_DIRECTORY);
+    EXPECT_EQ(all[".dotdir"].attrFile, FILE_DIRECTORY | FILE_HIDDEN);
+    EXPECT_EQ(all["."].attrFile & (FILE_DIRECTORY | FILE_HIDDEN), FILE_DIRECTORY);
+
+    // The directory pass of a listing and the plain file pass.
+    EXPECT_EQ(Names(Search("C:\\*.*", FILE_DIRECTORY)),
+              (std::set<std::string>{".", "..", "plain.txt", "locked.txt", "sub"}));
+    EXPECT_EQ(Names(Search("C:\\*.txt", 0)), (std::set<std::string>{"plain.txt", "locked.txt"}));
+
+    APIRET rc = NO_ERROR;
+    Search("C:\\*.none", 0, &rc);
+    EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+    Search("C:\\nowhere\\*.*", 0, &rc);
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+    Search("C:\\plain.txt\\*.*", 0, &rc);
+    EXPECT_EQ(rc, ERROR_PATH_NOT_FOUND);
+    HDIR used = 7;
+    FILEFINDBUF3 buf;
+    EXPECT_EQ(DosFindFirst("C:\\*.*", &used, 0, &buf), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosFindNext(12345, &buf), ERROR_INVALID_HANDLE);
+}
+
+TEST(Search, DosAttribExtendedAttribute)
+{
+    TestDir dir;
+    if (!HasUserXattrs(dir.root()))
+        GTEST_SKIP() << "the file system of " << dir.root() << " holds no user extended attributes";
+    dir.createFile("hid");
+    dir.createFile("sys");
+    dir.createFile("arc");
+    dir.createFile("samba");
+    SetDosAttrib(dir.path("hid"), "0x22");
+    SetDosAttrib(dir.path("sys"), "0x4");
+    SetDosAttrib(dir.path("arc"), "0x20");
+    // Newer Samba: hex text, NUL, then a binary record.
+    const char samba[] = "0x26\0\x03\x00\x01\x02";
+    ASSERT_EQ(::setxattr(dir.path("samba").c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
+
+    auto all = Search("C:\\*", FILE_HIDDEN | FILE_SYSTEM);
+    EXPECT_EQ(all["hid"].attrFile, FILE_HIDDEN | FILE_ARCHIVED);
+    EXPECT_EQ(all["sys"].attrFile, FILE_SYSTEM);
+    EXPECT_EQ(all["arc"].attrFile, FILE_ARCHIVED);
+    EXPECT_EQ(all["samba"].attrFile, FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+    EXPECT_EQ(Names(Search("C:\\*", 0)), (std::set<std::string>{"arc"}));
+}
+
+TEST(Search, PackedDatesInLocalTimeClamped)
+{
+    TestDir dir;
+    dir.createFile("old");
+    dir.createFile("future");
+    dir.createFile("known");
+    SetMtime(dir.path("old"), 0);                      // 1970
+    SetMtime(dir.path("future"), time_t(7000000000));  // 2191
+    struct tm when = {};
+    when.tm_year = 2024 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 9;
+    when.tm_hour = 14;
+    when.tm_min = 37;
+    when.tm_sec = 59;
+    when.tm_isdst = -1;
+    SetMtime(dir.path("known"), ::mktime(&when));
+
+    auto all = Search("C:\\*", 0);
+    EXPECT_EQ(all["old"].fdateLastWrite, 1 | (1 << 5) | (0 << 9));
+    EXPECT_EQ(all["old"].ftimeLastWrite, 0);
+    EXPECT_EQ(all["future"].fdateLastWrite, 31 | (12 << 5) | (127 << 9));
+    EXPECT_EQ(all["known"].fdateLastWrite, 9 | (3 << 5) | ((2024 - 1980) << 9));
+    EXPECT_EQ(all["known"].ftimeLastWrite, (59 / 2) | (37 << 5) | (14 << 11));
+}
+
+TEST(Search, LinksDescribeTheirTargets)
+{
+    TestDir dir;
+    dir.createDir("realdir");
+    dir.createFile("realfile", "abcdef");
+    dir.createSymlink("todir", "realdir");
+    dir.createSymlink("tofile", "realfile");
+    dir.createSymlink("dangling", "nowhere");
+
+    auto all = Search("C:\\*", FILE_DIRECTORY);
+    EXPECT_TRUE(all["todir"].fLink);
+    EXPECT_EQ(all["todir"].attrFile, FILE_DIRECTORY);
+    EXPECT_TRUE(all["tofile"].fLink);
+    EXPECT_EQ(all["tofile"].cbFile, 6u);
+    EXPECT_TRUE(all["dangling"].fLink);
+    EXPECT_EQ(all["dangling"].attrFile, 0u);
+    EXPECT_EQ(all["dangling"].cbFile, 0u);
+    EXPECT_FALSE(all["realfile"].fLink);
+    // A linked directory can be searched.
+    dir.createFile("realdir/inside");
+    EXPECT_EQ(Names(Search("C:\\TODIR\\*", 0)), (std::set<std::string>{"inside"}));
+}
+
+TEST(Search, LiteralNamesAndOddBytes)
+{
+    TestDir dir;
+    dir.createFile("*.*", "star");
+    dir.createFile("Mixed.Case");
+    dir.createFile("caf\xe9");  // Latin-1, not UTF-8
+
+    // A name without wildcards is looked up, in any letter case.
+    EXPECT_EQ(Names(Search("C:\\mixed.case", 0)), (std::set<std::string>{"Mixed.Case"}));
+    EXPECT_EQ(Names(Search("C:\\CAF\xe9", 0)), (std::set<std::string>{"caf\xe9"}));
+    auto all = Search("C:\\*", 0);
+    EXPECT_EQ(all.count("caf\xe9"), 1u);
+    EXPECT_EQ(all.count("*.*"), 1u);
+    EXPECT_EQ(all["*.*"].cbFile, 4u);
+}
+
+TEST(ReadDirectory, AgreesWithSearchesAndLeavesOutDots)
+{
+    TestDir dir;
+    dir.createFile("a.txt", "1");
+    dir.createFile("B.DOC", "22");
+    dir.createFile(".hidden");
+    dir.createDir("sub");
+    dir.createDir(".git");
+    dir.createSymlink("link", "sub");
+
+    std::vector<FILEFINDBUF3> entries;
+    ASSERT_EQ(DosReadDirectory("C:\\", &entries), NO_ERROR);
+    std::set<std::string> names;
+    for (const FILEFINDBUF3& e : entries)
+        names.insert(e.achName);
+    EXPECT_EQ(names, (std::set<std::string>{"a.txt", "B.DOC", ".hidden", "sub", ".git", "link"}));
+    for (ULONG mask : {0u, ULONG(FILE_DIRECTORY), ULONG(FILE_HIDDEN | FILE_SYSTEM), ULONG(FILE_DIRECTORY | FILE_HIDDEN)}) {
+        for (const char* pattern : {"*.*", "*.txt", "b.doc"}) {
+            std::set<std::string> filtered;
+            for (const FILEFINDBUF3& e : entries)
+                if (DosEntryMatches(e, pattern, mask))
+                    filtered.insert(e.achName);
+            auto searched = Names(Search(std::string("C:\\") + pattern, mask));
+            searched.erase(".");
+            searched.erase("..");
+            EXPECT_EQ(filtered, searched) << pattern << " / " << mask;
+        }
+    }
+    EXPECT_EQ(DosReadDirectory("C:\\missing", &entries), ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(entries.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadDirectory, LargeDirectoryKeepsOrderAndEveryEntry)
+{
+    // Large directories are read by several threads; each entry must still
+    // carry its own name, size and attributes, in the directory's order.
+    TestDir dir;
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i)
+        dir.createFile("f" + std::to_string(i), std::string(std::size_t(i % 97), 'x'));
+    for (int i = 0; i < kCount; i += 7)
+        ::chmod(dir.path("f" + std::to_string(i)).c_str(), 0444);
+
+    std::vector<FILEFINDBUF3> entries;
+    ASSERT_EQ(DosReadDirectory("C:", &entries), NO_ERROR);
+    ASSERT_EQ(entries.size(), std::size_t(kCount));
+    std::vector<std::string> order;
+    for (const auto& e : std::filesystem::directory_iterator(dir.root()))
+        order.push_back(e.path().filename().string());
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const FILEFINDBUF3& e = entries[k];
+        ASSERT_EQ(e.achName, order[k]);
+        const int i = std::stoi(e.achName.substr(1));
+        EXPECT_EQ(e.cbFile, ULONGLONG(i % 97)) << e.achName;
+        EXPECT_EQ(e.attrFile, i % 7 == 0 ? FILE_READONLY : 0u) << e.achName;
+    }
+    EXPECT_EQ(Search("C:\\f49*", 0).size(), 111u);  // f49, f490..f499, f4900..f4999
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// A parent window for list boxes that records what they tell it and paints
+// rows in two plain colours, so pixels show who drew what.
+#pragma once
+
+#include <QPainter>
+#include <QWidget>
+
+#include <vector>
+
+#include "platform/toolkit/tlistbox.h"
+#include "ui/customlistbox.h"
+
+struct NOTE {
+    int id, code, row;
+    bool operator==(const NOTE&) const = default;
+};
+
+struct DRAWN {
+    LONG row;
+    void* hItem;
+    RECTL rc;
+    ULONG fsState;
+};
+
+struct MOUSE {
+    char kind;  // 'd' down, 'u' up, 'm' move
+    int id, button;
+    POINTL ptl;
+    USHORT fsKeys;
+};
+
+constexpr QRgb kRowColour = 0xffffffff;       // white
+constexpr QRgb kSelectedColour = 0xff0000ff;  // blue
+
+class OwnerWindow : public QWidget, public TListBoxOwner, public CustomListBoxParent {
+public:
+    OwnerWindow() { resize(400, 400); }
+
+    std::vector<NOTE> notes;
+    std::vector<DRAWN> drawn;
+    std::vector<MOUSE> mouse;
+    int rowHeight = 18;
+    bool drawsHighlight = true;  // sets fsStateOld = fsState, as the program does
+
+    void LbNotify(int id, int code, int row) override { notes.push_back({id, code, row}); }
+    int LbMeasureItem(int) override { return rowHeight; }
+    bool LbDrawItem(int, OWNERITEM& item) override
+    {
+        drawn.push_back({item.idItem, item.hItem, item.rclItem, item.fsState});
+        QPainter* p = GpiPainterOf(item.hps);
+        const QRect rc(item.rclItem.xLeft, item.rclItem.yTop,
+                       item.rclItem.xRight - item.rclItem.xLeft,
+                       item.rclItem.yBottom - item.rclItem.yTop);
+        const bool highlight = item.fsState && drawsHighlight;
+        p->fillRect(rc, QColor::fromRgba(highlight ? kSelectedColour : kRowColour));
+        if (drawsHighlight) {
+            item.fsStateOld = item.fsState;
+            item.fsAttributeOld = item.fsAttribute;
+        }
+        return true;
+    }
+
+    void PaneMouseMove(int id, const POINTL& ptl, USHORT fsKeys) override
+    { mouse.push_back({'m', id, 0, ptl, fsKeys}); }
+    void PaneButtonDown(int id, int button, const POINTL& ptl, USHORT fsKeys) override
+    { mouse.push_back({'d', id, button, ptl, fsKeys}); }
+    void PaneButtonUp(int id, int button, const POINTL& ptl, USHORT fsKeys) override
+    { mouse.push_back({'u', id, button, ptl, fsKeys}); }
+};
+
+// Sizes the list box so that its client area is exactly `height` pixels high.
+inline void SetClientHeight(TListBox& lb, int height)
+{
+    const int frame = lb.height() - lb.viewport()->height();
+    lb.resize(lb.width(), height + frame);
+}

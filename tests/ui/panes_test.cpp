@@ -1,0 +1,341 @@
+// What the main window does with its two panes: listing, expanding,
+// refreshing, the selection's status text and list, the commands of the
+// View and Edit pull-downs and the enable rules of the File pull-down.
+#include "tests/ui/uifixture.h"
+
+#include <QTest>
+
+#include <filesystem>
+
+#include "platform/toolkit/ttextgadget.h"
+#include "resources/cmids.h"
+
+namespace {
+
+void SetSize(const TestDir& dir, const std::string& rel, std::uintmax_t size)
+{
+    std::filesystem::resize_file(dir.path(rel), size);  // sparse: no real blocks
+}
+
+std::vector<std::string> FileNames(const ShellTest&, CustomListBox* pane)
+{
+    std::vector<std::string> names;
+    for (int row = 0; row < pane->GetCount(); ++row)
+        names.push_back(static_cast<FILEENTRY*>(pane->GetItemData(row))->name);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, SelectingADriveListsItsRootUnderItsCaption)
+{
+    dir.createDir("SUB");
+    dir.createFile("B.TXT", "bb");
+    dir.createFile("A.TXT", "a");
+    Start();
+    SelectTreeRow(0);
+    EXPECT_EQ("C:", main->szCurrentDir);
+    EXPECT_EQ("Contents of 'C:'", main->strFileCaption);
+    EXPECT_EQ("No objects selected", StatusText());
+    EXPECT_EQ((std::vector<std::string>{"SUB", "A.TXT", "B.TXT"}), FileNames(*this, main->FilePane()));
+    EXPECT_EQ(0, main->bFileListEmpty);
+    EXPECT_EQ(0, main->FilePane()->GetTopIndex());
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ("NA", main->FilePane()->GetString(row));
+}
+
+TEST_F(ShellTest, EnterExpandsAndCollapsesTheSelectedDirectory)
+{
+    dir.createDir("beta");
+    dir.createDir("Alpha/INNER");
+    dir.createDir("GAMMA");
+    dir.createDir("EMPTY/.hidden");
+    Start();
+    SelectTreeRow(0);
+
+    PressEnterInTree();
+    ASSERT_EQ(5, main->TreePane()->GetCount());
+    EXPECT_EQ("Alpha", TreeName(1));
+    EXPECT_EQ("beta", TreeName(2));
+    EXPECT_EQ("EMPTY", TreeName(3));
+    EXPECT_EQ("GAMMA", TreeName(4));
+    EXPECT_EQ(NODE_EXPANDED, main->TreeRowsOf().NodeAt(0)->expansionState);
+    EXPECT_EQ(0, main->TreePane()->GetSelIndex());
+
+    // A directory whose only subdirectory begins with a dot has no
+    // expander, and Enter on it changes nothing in the tree.
+    SelectTreeRow(3);
+    main->nSelectedFiles = 5;
+    PressEnterInTree();
+    EXPECT_EQ(5, main->TreePane()->GetCount());
+    EXPECT_EQ(NODE_NO_CHILDREN, main->TreeRowsOf().NodeAt(3)->expansionState);
+    EXPECT_EQ(0, main->nSelectedFiles);
+    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->strFileCaption);
+
+    SelectTreeRow(0);
+    PressEnterInTree();
+    EXPECT_EQ(1, main->TreePane()->GetCount());
+    EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(0)->expansionState);
+    EXPECT_EQ(0, main->TreePane()->GetSelIndex());
+    EXPECT_EQ("C:", main->szCurrentDir);
+}
+
+TEST_F(ShellTest, EnterOnARowWithoutANodeReportsBadTreeData)
+{
+    Start();
+    SelectTreeRow(0);
+    TREENODE* node = main->TreeRowsOf().NodeAt(0);
+    main->TreePane()->SetItemData(0, nullptr);
+    boxes->expect("Tree View Error", MBID_OK);
+    PressEnterInTree();
+    ASSERT_EQ(1u, boxes->shown().size());
+    EXPECT_EQ("Bad tree view data.", boxes->shown()[0].text);
+    EXPECT_EQ(MB_OK | MB_ICONHAND, boxes->shown()[0].flStyle);
+    EXPECT_EQ(main->HWindow(), boxes->shown()[0].hwndOwner);
+    main->TreePane()->SetItemData(0, node);
+}
+
+TEST_F(ShellTest, F5LeavesDriveRowsAndAnEmptyFileListUnderTheOldCaption)
+{
+    dir.createDir("SUB/DEEP");
+    dir.createFile("F.TXT");
+    Start();
+    SelectTreeRow(0);
+    PressEnterInTree();
+    SelectTreeRow(1);
+    ASSERT_EQ("Contents of 'C:\\SUB'", main->strFileCaption);
+    ASSERT_EQ(1, main->FilePane()->GetCount());
+
+    // F5 is the frame's accelerator: it works wherever the focus is.
+    frame->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
+    QTest::keyClick(main->FilePane(), Qt::Key_F5);
+    ASSERT_TRUE(WaitFor([&] { return main->TreePane()->GetCount() == 1; }));
+    EXPECT_EQ("C:", TreeName(0));
+    EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(0)->expansionState);
+    EXPECT_EQ(-1, main->TreePane()->GetSelIndex());
+    EXPECT_EQ(0, main->FilePane()->GetCount());
+    EXPECT_EQ("Contents of 'C:\\SUB'", main->strFileCaption);
+    EXPECT_EQ("C:\\SUB", main->szCurrentDir);
+}
+
+TEST_F(ShellTest, StatusTextCountsEverySelectedRowAndSumsSizesIn64Bits)
+{
+    dir.createDir("DIR");
+    dir.createFile("A", std::string(1500, 'a'));
+    dir.createFile("B", std::string(600, 'b'));
+    dir.createFile("C", std::string(999, 'c'));
+    dir.createFile("HUGE1");
+    dir.createFile("HUGE2");
+    SetSize(dir, "HUGE1", 3'000'000'000ull);
+    SetSize(dir, "HUGE2", 3'000'000'000ull);
+    Start();
+    SelectTreeRow(0);
+    CustomListBox* files = main->FilePane();
+    struct Step { const char* name; bool on; const char* text; };
+    const Step steps[] = {
+        {"C", true, "1 object selected -- 0 KB"},
+        {"A", true, "2 objects selected -- 2 KB"},
+        {"B", true, "3 objects selected -- 3 KB"},
+        {"DIR", true, "4 objects selected -- 3 KB"},  // a directory adds its size, 0
+        {"A", false, "3 objects selected -- 1 KB"},
+        {"HUGE1", true, "4 objects selected -- 3000001 KB"},
+        {"HUGE2", true, "5 objects selected -- 6000001 KB"},  // past 4 GB, no wrap
+    };
+    for (const Step& step : steps) {
+        files->SetSel(FileRow(step.name), step.on);
+        EXPECT_EQ(step.text, StatusText()) << step.name;
+    }
+    EXPECT_EQ(5, main->nSelectedFiles);
+    EXPECT_EQ(5, main->CollectSelection());
+    files->SetSel(-1, false);
+    EXPECT_EQ("No objects selected", StatusText());
+    EXPECT_EQ(0, main->nSelectedFiles);
+
+    // A new fill shows "No objects selected" but keeps the count until the
+    // next selection change.
+    files->SetSel(FileRow("A"), true);
+    main->FillFileList();
+    EXPECT_EQ("No objects selected", StatusText());
+    EXPECT_EQ(1, main->nSelectedFiles);
+}
+
+TEST_F(ShellTest, SelectAllCountsAndCollectsAllOf2050Rows)
+{
+    for (int i = 0; i < 2050; ++i)
+        dir.createFile("F" + std::to_string(10000 + i), std::string(i % 3, 'x'));
+    Start();
+    SelectTreeRow(0);
+    ASSERT_EQ(2050, main->FilePane()->GetCount());
+    Command(CM_SELECTALL);
+    EXPECT_EQ("2050 objects selected -- 2 KB", StatusText());  // 683 x 1 + 683 x 2 bytes
+    EXPECT_EQ(2050, main->nSelectedFiles);
+    ASSERT_EQ(2050, main->CollectSelection());
+    ASSERT_EQ(2050u, SelectionList.size());
+    EXPECT_EQ("F10000", SelectionList.front()->name);
+    EXPECT_EQ("F12049", SelectionList.back()->name);
+
+    Command(CM_CLEARSELECTIONS);
+    EXPECT_EQ("No objects selected", StatusText());
+    EXPECT_EQ(0, main->CollectSelection());
+    EXPECT_TRUE(SelectionList.empty());
+}
+
+TEST_F(ShellTest, EnableRulesOfTheFilePulldown)
+{
+    dir.createFile("A");
+    dir.createFile("B");
+    Start();
+    auto state = [&](USHORT id) { return MenuEnabledAfterOpening("&File", id); };
+    // No tree row yet: nothing to delete from.
+    EXPECT_FALSE(state(CM_DELETE));
+    EXPECT_FALSE(state(CM_OPEN));
+    EXPECT_FALSE(state(CM_PROPERTIES));
+    SelectTreeRow(0);
+    CustomListBox* files = main->FilePane();
+    struct Case { int selected; bool open, moveCopyProps; };
+    for (const Case& c : {Case{0, false, false}, Case{1, true, true}, Case{2, false, true}}) {
+        files->SetSel(-1, false);
+        for (int row = 0; row < c.selected; ++row)
+            files->SetSel(row, true);
+        EXPECT_EQ(c.open, state(CM_OPEN)) << c.selected;
+        EXPECT_EQ(c.moveCopyProps, state(CM_MOVE)) << c.selected;
+        EXPECT_EQ(c.moveCopyProps, state(CM_COPY)) << c.selected;
+        EXPECT_EQ(c.moveCopyProps, state(CM_PROPERTIES)) << c.selected;
+        // A directory is selected in the tree: Delete always applies.
+        EXPECT_TRUE(state(CM_DELETE)) << c.selected;
+        EXPECT_TRUE(state(CM_RUN));
+    }
+}
+
+TEST_F(ShellTest, SortCommandsResortMoveTheCheckMarkAndLeaveNoRowSelected)
+{
+    dir.createDir("ZDIR");
+    dir.createDir("ADIR");
+    dir.createFile("M.TXT", std::string(10, 'm'));
+    dir.createFile("B.EXE", std::string(300, 'b'));
+    dir.createFile("Z.BAT", std::string(20, 'z'));
+    Start();
+    SelectTreeRow(0);
+    CustomListBox* files = main->FilePane();
+    const std::vector<std::string> byName{"ADIR", "ZDIR", "B.EXE", "M.TXT", "Z.BAT"};
+    ASSERT_EQ(byName, FileNames(*this, files));
+
+    // The key in force: nothing happens, the selection stays.
+    files->SetSel(0, true);
+    Command(CM_SORTBYNAME);
+    EXPECT_EQ(1, files->GetSelCount());
+    EXPECT_TRUE(MenuChecked(CM_SORTBYNAME));
+
+    struct Case { USHORT id; LONG key; std::vector<std::string> order; };
+    const Case cases[] = {
+        {CM_SORTBYSIZE, 3, {"ADIR", "ZDIR", "B.EXE", "Z.BAT", "M.TXT"}},
+        {CM_SORTBYTYPE, 2, {"ADIR", "ZDIR", "Z.BAT", "B.EXE", "M.TXT"}},
+        {CM_SORTBYNAME, 0, byName},
+    };
+    USHORT previous = CM_SORTBYNAME;
+    for (const Case& c : cases) {
+        files->SetSel(2, true);
+        Command(c.id);
+        EXPECT_EQ(c.order, FileNames(*this, files)) << c.id;
+        EXPECT_EQ(c.key, main->nSortKey);
+        EXPECT_EQ(0, files->GetSelCount()) << "a re-sort leaves no row selected";
+        EXPECT_TRUE(MenuChecked(c.id));
+        EXPECT_FALSE(MenuChecked(previous));
+        EXPECT_EQ(c.id, main->nCheckedSortItem);
+        previous = c.id;
+    }
+}
+
+TEST_F(ShellTest, SortOnAListOfOneRowStillStoresTheKeyAndMovesTheMark)
+{
+    dir.createFile("ONLY");
+    Start();
+    SelectTreeRow(0);
+    Command(CM_SORTBYDATE);
+    EXPECT_EQ(1, main->nSortKey);
+    EXPECT_TRUE(MenuChecked(CM_SORTBYDATE));
+    EXPECT_FALSE(MenuChecked(CM_SORTBYNAME));
+    EXPECT_EQ(1, main->FilePane()->GetCount());
+}
+
+TEST_F(ShellTest, ViewNameAndAllDetailsSwitchColumnsAndMarks)
+{
+    dir.createFile("A");
+    Start();
+    SelectTreeRow(0);
+    Command(CM_VIEWNAME);
+    EXPECT_EQ(0, main->bShowSize + main->bShowDate + main->bShowAttributes);
+    EXPECT_TRUE(MenuChecked(CM_VIEWNAME));
+    EXPECT_FALSE(MenuChecked(CM_VIEWALLDETAILS));
+    EXPECT_FALSE(MenuChecked(CM_VIEWPARTIALDETAILS));
+    EXPECT_EQ(1, main->FilePane()->GetCount()) << "the list is refilled";
+    Command(CM_VIEWALLDETAILS);
+    EXPECT_EQ(3, main->bShowSize + main->bShowDate + main->bShowAttributes);
+    EXPECT_FALSE(MenuChecked(CM_VIEWNAME));
+    EXPECT_TRUE(MenuChecked(CM_VIEWALLDETAILS));
+    EXPECT_FALSE(MenuChecked(CM_VIEWPARTIALDETAILS));
+}
+
+TEST_F(ShellTest, DragWithLeftButtonTogglesTheOptionAndItsMark)
+{
+    Start();
+    EXPECT_EQ(0, bDragLeftButton);
+    Command(CM_DRAGLEFTBUTTON);
+    EXPECT_EQ(1, bDragLeftButton);
+    EXPECT_TRUE(MenuChecked(CM_DRAGLEFTBUTTON));
+    Command(CM_DRAGLEFTBUTTON);
+    EXPECT_EQ(0, bDragLeftButton);
+    EXPECT_FALSE(MenuChecked(CM_DRAGLEFTBUTTON));
+}
+
+TEST_F(ShellTest, RowInsertionWithoutARecordIsReportedAndStillAddsTheRow)
+{
+    Start();
+    boxes->expect("Error", MBID_OK);
+    const int row = main->AddListViewItem(main->FilePane(), static_cast<FILEENTRY*>(nullptr), LIT_END);
+    EXPECT_EQ(0, row);
+    EXPECT_EQ("Bad ListViewItem in AddListViewItem!", boxes->shown().at(0).text);
+    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes->shown().at(0).flStyle);
+    EXPECT_EQ(nullptr, main->FilePane()->GetItemData(0));
+    EXPECT_EQ(DFrame::ROW_HEIGHT, main->FilePane()->GetItemHeight());
+    // A refused position: "Too Many List Items", nothing added.
+    boxes->expect("Too Many List Items", MBID_OK);
+    EXPECT_EQ(-1, main->AddListViewItem(main->FilePane(), new FILEENTRY, 99));
+    EXPECT_EQ("Can't add item to list.", boxes->shown().at(1).text);
+    EXPECT_EQ(1, main->FilePane()->GetCount());
+}
+
+TEST_F(ShellTest, ItemUnderPointerFollowsTheRowsAndIsNoneBelowThem)
+{
+    dir.createFile("A");
+    dir.createFile("B");
+    Start();
+    SelectTreeRow(0);
+    CustomListBox* files = main->FilePane();
+    auto at = [&](int x, int y) {
+        QCursor::setPos(files->viewport()->mapToGlobal(QPoint(x, y)));
+        return main->ItemUnderPointer();
+    };
+    main->nDragTargetRow = 7;
+    EXPECT_EQ(0, at(5, 0));
+    EXPECT_EQ(-1, main->nDragTargetRow);
+    EXPECT_EQ(0, at(5, 17));
+    EXPECT_EQ(1, at(5, 18));
+    EXPECT_EQ(-1, at(5, 36));  // below the last row
+    EXPECT_EQ(-1, at(-3, 5));  // left of the pane
+}
+
+TEST_F(ShellTest, AnEmptyDirectorySetsTheEmptyFlagUnderItsCaption)
+{
+    dir.createDir("EMPTY");
+    Start();
+    SelectTreeRow(0);
+    EXPECT_EQ(0, main->bFileListEmpty);
+    PressEnterInTree();
+    SelectTreeRow(1);
+    EXPECT_EQ(0, main->FilePane()->GetCount());
+    EXPECT_EQ(1, main->bFileListEmpty);
+    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->strFileCaption);
+    EXPECT_EQ("No objects selected", StatusText());
+}

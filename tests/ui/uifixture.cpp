@@ -1,0 +1,114 @@
+#include "tests/ui/uifixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
+
+#include "platform/filesys/dosfile.h"
+#include "platform/pm/pmmenu.h"
+#include "platform/toolkit/ttextgadget.h"
+#include "ui/dapp.h"
+
+bool WaitFor(const std::function<bool()>& cond, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!cond()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+ShellTest::ShellTest() : boxes(std::make_unique<ScriptedBoxes>())
+{
+    // The profile is written to the directory current at start: the test's
+    // own tree, never the build directory.
+    DosSetDefaultDisk(3);
+    DosSetCurrentDir("C:\\");
+}
+
+ShellTest::~ShellTest()
+{
+    Stop();
+}
+
+void ShellTest::Start(int width, int height)
+{
+    frame = BuildMainWindow(&main);
+    frame->Widget()->resize(width, height);
+    ASSERT_TRUE(frame->Create());
+    ASSERT_TRUE(WaitFor([&] { return main->TreePane() && main->TreePane()->isVisible() && main->cxClient > 0; }));
+}
+
+void ShellTest::Stop()
+{
+    delete frame;
+    frame = nullptr;
+    main = nullptr;
+}
+
+void ShellTest::SelectTreeRow(int row)
+{
+    main->TreePane()->SetSelIndex(row);
+}
+
+void ShellTest::PressEnterInTree()
+{
+    main->TreePane()->setFocus();
+    QTest::keyClick(main->TreePane(), Qt::Key_Return);
+}
+
+int ShellTest::FileRow(const std::string& name) const
+{
+    for (int row = 0; row < main->FilePane()->GetCount(); ++row) {
+        if (FileEntryAt(row) && FileEntryAt(row)->name == name)
+            return row;
+    }
+    return -1;
+}
+
+std::string ShellTest::TreeName(int row) const
+{
+    const TREENODE* node = main->TreeRowsOf().NodeAt(row);
+    return node ? node->name : std::string("<none>");
+}
+
+FILEENTRY* ShellTest::FileEntryAt(int row) const
+{
+    return static_cast<FILEENTRY*>(main->FilePane()->GetItemData(row));
+}
+
+std::string ShellTest::StatusText() const
+{
+    return main->StatusGadget()->GetText();
+}
+
+bool ShellTest::MenuChecked(USHORT id) const
+{
+    return WinIsMenuItemChecked(frame->GetMenuWindow(), id);
+}
+
+bool ShellTest::MenuEnabledAfterOpening(const char* pulldown, USHORT id)
+{
+    for (QMenu* menu : frame->Widget()->findChildren<QMenu*>()) {
+        if (menu->title() == pulldown) {
+            emit menu->aboutToShow();
+            return WinIsMenuItemEnabled(frame->GetMenuWindow(), id);
+        }
+    }
+    ADD_FAILURE() << "no pull-down " << pulldown;
+    return false;
+}
+
+void ShellTest::Command(USHORT id)
+{
+    WinSendMsg(main->HWindow(), WM_COMMAND, MPFROMSHORT(id), MPFROMSHORT(CMDSRC_MENU));
+}
+
+QImage ShellTest::GrabPane(CustomListBox* pane) const
+{
+    return pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}

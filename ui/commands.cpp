@@ -1,0 +1,206 @@
+// The main window's routing table (commands, pane notifications, mouse and
+// drag messages), the enable rules of the File pull-down, and the handlers
+// of the commands that change the view, the selection and the sort order.
+#include "ui/dframe.h"
+
+#include "platform/toolkit/tdecoratedframe.h"
+#include "platform/toolkit/ttextgadget.h"
+#include "resources/cmids.h"
+#include "ui/aboutbox.h"
+#include "ui/dragmsg.h"
+
+// ---------------------------------------------------------------- routing
+
+void DFrame::EvCommand(USHORT id)
+{
+    switch (id) {
+    case CM_OPEN: {
+        int first = -1;
+        if (pFilesLB->GetSelIndexes(&first, 1) == 1) {
+            nRowToOpen = first;
+            OpenEntry();
+        }
+        nRowToOpen = -1;
+        break;
+    }
+    case CM_MOVE: CmMove(); break;
+    case CM_COPY: CmCopy(); break;
+    case CM_DELETE: CmDelete(); break;
+    case CM_PROPERTIES: CmProperties(); break;
+    case CM_RUN: CmRun(); break;
+    case CM_ASSOCIATE: CmAssociate(); break;
+    case CM_CREATEDIR: CmCreateDir(); break;
+    case CM_EXIT: CmExit(); break;
+    case CM_SELECTALL: CmSelectAll(true); break;
+    case CM_SELECTFILES: CmSelectFiles(); break;
+    case CM_CLEARSELECTIONS: CmSelectAll(false); break;
+    case CM_VIEWNAME: CmViewName(); break;
+    case CM_VIEWALLDETAILS: CmViewAllDetails(); break;
+    case CM_VIEWPARTIALDETAILS: CmViewPartialDetails(); break;
+    case CM_SORTBYNAME: CmSort(id, 0); break;
+    case CM_SORTBYTYPE: CmSort(id, 2); break;
+    case CM_SORTBYSIZE: CmSort(id, 3); break;
+    case CM_SORTBYDATE: CmSort(id, 1); break;
+    case CM_SHOWFILETYPES: CmShowFileTypes(); break;
+    case CM_CONFIRMATION: CmConfirmation(); break;
+    case CM_REFRESHFILES: FillFileList(); break;
+    case CM_REFRESHALL: RefreshAllFolders(); break;
+    case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
+    case CM_ABOUT: CmAbout(); break;
+    default: break;
+    }
+}
+
+void DFrame::EvCommandEnable(TCommandEnabler& ce)
+{
+    switch (ce.GetId()) {
+    case CM_OPEN: ce.Enable(nSelectedFiles == 1); break;
+    case CM_MOVE:
+    case CM_COPY:
+    case CM_PROPERTIES: ce.Enable(nSelectedFiles > 0); break;
+    case CM_DELETE: ce.Enable(pTreeLB && pTreeLB->GetSelIndex() >= 0); break;
+    default: break;
+    }
+}
+
+void DFrame::LbNotify(int id, int code, int row)
+{
+    if (id == IDC_TREE && code == LN_SELECT) {
+        FillFileList();
+    } else if (id == IDC_TREE && code == LN_ENTER) {
+        ToggleNode();
+    } else if (id == IDC_FILES && code == LN_SELECT) {
+        UpdateSelectionStatus(row);
+    } else if (id == IDC_FILES && code == LN_ENTER) {
+        // The list box names the row: the keyboard cursor's for Enter, the
+        // one under the pointer for a double click. Asking where the
+        // pointer is would open whatever row it happens to rest on.
+        if (row >= 0) {
+            nRowToOpen = row;
+            OpenEntry();
+            nRowToOpen = -1;
+        }
+    }
+}
+
+MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case DM_DRAGOVER:
+    case DM_DRAGLEAVE:
+    case DM_DROPHELP:
+    case DM_DROP:
+        return DragFromOtherApp(msg, mp1, mp2);
+    default:
+        return TWindow::WindowProc(msg, mp1, mp2);
+    }
+}
+
+void DFrame::EvButtonDown(int button, const POINTL& ptl, USHORT fsKeys)
+{
+    if (button == BUTTON2)
+        bButton2Drag = 1;
+    if (button == BUTTON1 || button == BUTTON2)
+        DragButtonDown(button, ptl, fsKeys);
+}
+
+void DFrame::EvButtonUp(int button, const POINTL& ptl, USHORT fsKeys)
+{
+    if (button == BUTTON1) {
+        DragButtonUp(button, ptl, fsKeys);
+    } else if (button == BUTTON2) {
+        bButton2Drag = 0;
+        DragButtonUp(button, ptl, fsKeys);
+        pTreeLB->SetDragTracking(0);
+        pFilesLB->SetDragTracking(0);
+    }
+}
+
+void DFrame::EvMouseMove(const POINTL& ptl, USHORT fsKeys)
+{
+    DragMouseMove(ptl, fsKeys);
+}
+
+void DFrame::PaneMouseMove(int, const POINTL& ptl, USHORT fsKeys)
+{
+    EvMouseMove(ptl, fsKeys);
+}
+
+void DFrame::PaneButtonDown(int, int button, const POINTL& ptl, USHORT fsKeys)
+{
+    EvButtonDown(button, ptl, fsKeys);
+}
+
+void DFrame::PaneButtonUp(int, int button, const POINTL& ptl, USHORT fsKeys)
+{
+    EvButtonUp(button, ptl, fsKeys);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void DFrame::SetMenuCheck(USHORT id, bool checked)
+{
+    hwndMenu = pFrame ? pFrame->GetMenuWindow() : nullptr;
+    if (hwndMenu)
+        WinCheckMenuItem(hwndMenu, id, checked);
+}
+
+void DFrame::CmExit()
+{
+    if (pFrame)
+        pFrame->CloseWindow(0);
+}
+
+void DFrame::CmSelectAll(bool select)
+{
+    const int count = pFilesLB->GetCount();
+    if (count == 0)
+        return;
+    bBatchSelection = true;
+    for (int row = 0; row < count; ++row)
+        pFilesLB->SetSel(row, select);
+    bBatchSelection = false;
+    if (pStatusGadget)
+        pStatusGadget->SetText(strStatusText);
+}
+
+void DFrame::CmViewName()
+{
+    SetMenuCheck(CM_VIEWNAME, true);
+    SetMenuCheck(CM_VIEWALLDETAILS, false);
+    SetMenuCheck(CM_VIEWPARTIALDETAILS, false);
+    bShowSize = bShowDate = bShowAttributes = 0;
+    FillFileList();
+}
+
+void DFrame::CmViewAllDetails()
+{
+    SetMenuCheck(CM_VIEWNAME, false);
+    SetMenuCheck(CM_VIEWALLDETAILS, true);
+    SetMenuCheck(CM_VIEWPARTIALDETAILS, false);
+    bShowSize = bShowDate = bShowAttributes = 1;
+    FillFileList();
+}
+
+void DFrame::CmSort(USHORT id, LONG key)
+{
+    if (nSortKey == key)
+        return;
+    ResortFileRows(key);
+    nSortKey = key;
+    SetMenuCheck(static_cast<USHORT>(nCheckedSortItem), false);
+    nCheckedSortItem = id;
+    SetMenuCheck(id, true);
+    pFilesLB->viewport()->update();
+}
+
+void DFrame::CmDragLeftButton()
+{
+    bDragLeftButton = bDragLeftButton ? 0 : 1;
+    SetMenuCheck(CM_DRAGLEFTBUTTON, bDragLeftButton == 1);
+}
+
+void DFrame::CmAbout()
+{
+    RunAboutBox(this);
+}

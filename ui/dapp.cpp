@@ -1,0 +1,45 @@
+#include "ui/dapp.h"
+
+#include "platform/toolkit/tstatusbar.h"
+#include "platform/toolkit/ttextgadget.h"
+#include "resources/cmids.h"
+#include "resources/menu1000.h"
+#include "ui/customdecframe.h"
+#include "ui/dframe.h"
+
+namespace {
+
+constexpr LONG INITIAL_WIDTH = 800;
+constexpr LONG INITIAL_HEIGHT = 560;
+
+}  // namespace
+
+CustomDecFrame* BuildMainWindow(DFrame** ppClient)
+{
+    auto* client = new DFrame(nullptr, nullptr);
+    client->SetAcceleratorTable(MainAccelTable());
+
+    auto* frame = new CustomDecFrame(nullptr, "Dorvant", client, false);
+    frame->AssignMenu(MainMenuTemplate());
+    frame->SetIcon(0, IDP_FRAMEICON);
+    // The desktop would make the frame only as big as its menu bar needs.
+    WinSetWindowPos(frame->HWindow(), nullptr, 0, 0, INITIAL_WIDTH, INITIAL_HEIGHT, SWP_SIZE);
+
+    auto* bar = new TStatusBar(nullptr, TStatusBar::TBorderStyle::Recessed, 0, 10);
+    frame->Insert(*bar, TDecoratedFrame::TLocation::Bottom);
+    auto* gadget = new TTextGadget(70);
+    bar->Insert(*gadget);
+
+    client->SetStatusGadget(gadget);
+    client->SetFrame(frame);
+    pStatusBar = bar;
+    pStatusTextGadget = gadget;
+    if (ppClient)
+        *ppClient = client;
+    return frame;
+}
+
+void DApp::InitMainWindow()
+{
+    SetMainWindow(BuildMainWindow());
+}

@@ -1,0 +1,207 @@
+// The file list pane: filling and emptying it, the row insertion both panes
+// use, the status text of the selection, the selection list, the row under
+// the pointer and the re-sort.
+#include "ui/dframe.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "model/entryorder.h"
+#include "model/listdir.h"
+#include "platform/toolkit/ttextgadget.h"
+#include "ui/statustext.h"
+
+namespace {
+
+// Redrawing of a pane is held while many rows change, and given back on
+// every way out.
+class SuspendRedraw {
+public:
+    explicit SuspendRedraw(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
+    ~SuspendRedraw() { w_->setUpdatesEnabled(was_); }
+    SuspendRedraw(const SuspendRedraw&) = delete;
+    SuspendRedraw& operator=(const SuspendRedraw&) = delete;
+
+private:
+    QWidget* w_;
+    bool was_;
+};
+
+FILEENTRY* EntryOf(const CustomListBox* pLB, int row)
+{
+    return static_cast<FILEENTRY*>(pLB->GetItemData(row));
+}
+
+}  // namespace
+
+bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,
+                          LONG sortKey)
+{
+    FILEENTRYLIST entries = ListDirectory(path, mask, includeHiddenSystem, sortKey);
+    {
+        SuspendRedraw hold(pFilesLB);
+        for (std::unique_ptr<FILEENTRY>& entry : entries) {
+            // The row owns the record once it is in; a refused one is freed
+            // with the collection.
+            if (AddListViewItem(pFilesLB, entry.get(), LIT_END) >= 0)
+                entry.release();
+        }
+    }
+    szCurrentDir = path;
+    ShowStatusText("No objects selected");
+    return true;
+}
+
+void DFrame::ClearFileRows()
+{
+    if (!pFilesLB)
+        return;
+    const int count = pFilesLB->GetCount();
+    for (int row = 0; row < count; ++row)
+        delete EntryOf(pFilesLB, row);
+    pFilesLB->ClearList();
+    // The records are gone: nothing may point at them any more.
+    SelectionList.clear();
+    nCountedSel = 0;
+    cbCountedSel = 0;
+}
+
+int DFrame::AddListViewItem(CustomListBox* pLB, const TREENODE& node, int position)
+{
+    std::unique_ptr<TREENODE> copy(new (std::nothrow) TREENODE(node));
+    if (!copy)
+        return -1;
+    const int row = pLB->InsertString("NA", position);
+    if (row < 0) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Can't add item to list.", "Too Many List Items", 0,
+                      MB_OK | MB_ICONHAND);
+        return -1;
+    }
+    pLB->SetItemData(row, copy.release());
+    pLB->SetItemHeight(ROW_HEIGHT);
+    return row;
+}
+
+int DFrame::AddListViewItem(CustomListBox* pLB, FILEENTRY* pEntry, int position)
+{
+    if (!pEntry)
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Bad ListViewItem in AddListViewItem!", "Error", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+    const int row = pLB->InsertString("NA", position);
+    if (row < 0) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Can't add item to list.", "Too Many List Items", 0,
+                      MB_OK | MB_ICONHAND);
+        return -1;
+    }
+    pLB->SetItemData(row, pEntry);
+    pLB->SetItemHeight(ROW_HEIGHT);
+    return row;
+}
+
+void DFrame::ShowStatusText(const std::string& text)
+{
+    strStatusText = text;
+    if (pStatusGadget)
+        pStatusGadget->SetText(strStatusText);
+}
+
+// Every selected row counts, however many there are, and the sizes add up
+// in 64 bits. A change of one row is applied to the running count and sum,
+// so that selecting every row in turn stays linear; a change of many rows
+// at once, or a count that disagrees with the pane's, is recounted.
+void DFrame::UpdateSelectionStatus(int changedRow)
+{
+    if (!pStatusGadget)
+        return;
+    const int paneCount = pFilesLB->GetSelCount();
+    bool recount = changedRow < 0 || changedRow >= pFilesLB->GetCount();
+    if (!recount) {
+        const FILEENTRY* entry = EntryOf(pFilesLB, changedRow);
+        const ULONGLONG size = entry ? entry->size : 0;
+        if (pFilesLB->GetSel(changedRow) == 1) {
+            ++nCountedSel;
+            cbCountedSel += size;
+        } else {
+            --nCountedSel;
+            cbCountedSel -= size;
+        }
+        recount = nCountedSel != paneCount;
+    }
+    if (recount) {
+        nCountedSel = 0;
+        cbCountedSel = 0;
+        const int count = pFilesLB->GetCount();
+        for (int row = 0; row < count && nCountedSel < paneCount; ++row) {
+            if (pFilesLB->GetSel(row) == 1) {
+                ++nCountedSel;
+                if (const FILEENTRY* entry = EntryOf(pFilesLB, row))
+                    cbCountedSel += entry->size;
+            }
+        }
+    }
+    nSelectedFiles = nCountedSel;
+    strStatusText = SelectionStatusText(nCountedSel, cbCountedSel);
+    // Select All and Clear Selections show the text once, at their end.
+    if (!bBatchSelection)
+        pStatusGadget->SetText(strStatusText);
+}
+
+LONG DFrame::CollectSelection()
+{
+    SelectionList.clear();
+    const int paneCount = pFilesLB->GetSelCount();
+    std::vector<int> rows(paneCount > 0 ? paneCount : 0);
+    const int n = paneCount > 0 ? pFilesLB->GetSelIndexes(rows.data(), paneCount) : 0;
+    pMainWindow = this;
+    SelectionList.reserve(n > 0 ? n : 0);
+    for (int i = 0; i < n; ++i) {
+        if (FILEENTRY* entry = EntryOf(pFilesLB, rows[i]))
+            SelectionList.push_back(entry);
+    }
+    // The stable sort gives the order of inserting the rows one by one.
+    SortEntries(SelectionList, nSortKey);
+    nSelectedFiles = static_cast<LONG>(SelectionList.size());
+    return nSelectedFiles;
+}
+
+LONG DFrame::ItemUnderPointer()
+{
+    nDragTargetRow = -1;
+    const int top = pFilesLB->GetTopIndex();
+    const QRect client = pFilesLB->GetClientRect();
+    POINTL ptl;
+    WinQueryPointerPos(HWND_DESKTOP, &ptl);
+    const QPoint pt = pFilesLB->MapToClient(QPoint(ptl.x, ptl.y));
+    if (!client.contains(pt))
+        return -1;
+    const LONG row = top + (pt.y() - client.top()) / ROW_HEIGHT;
+    return row < pFilesLB->GetCount() ? row : -1;
+}
+
+void DFrame::ResortFileRows(LONG newKey)
+{
+    const int count = pFilesLB->GetCount();
+    if (newKey == nSortKey || count < 2)
+        return;
+
+    std::vector<FILEENTRY*> entries;
+    entries.reserve(count);
+    SetWaitPointer(true);
+    {
+        SuspendRedraw hold(pFilesLB);
+        for (int row = 0; row < count; ++row) {
+            if (FILEENTRY* entry = EntryOf(pFilesLB, row))
+                entries.push_back(entry);
+        }
+        SortEntries(entries, newKey);
+        pFilesLB->ClearList();
+        SelectionList.clear();
+        nCountedSel = 0;
+        cbCountedSel = 0;
+        for (FILEENTRY* entry : entries) {
+            if (AddListViewItem(pFilesLB, entry, LIT_END) < 0)
+                delete entry;
+        }
+    }
+    SetWaitPointer(false);
+}

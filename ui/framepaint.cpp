@@ -1,0 +1,71 @@
+// The main window's own surface: the layout of captions, panes and splitter
+// zone on every size change, and the painting of the two captions.
+#include "ui/dframe.h"
+
+#include "platform/pm/pmsys.h"
+#include "platform/toolkit/ttextgadget.h"
+
+namespace {
+
+void MovePane(CustomListBox* pLB, const RECTL& rcl)
+{
+    WinSetWindowPos(pLB->GetHandle(), nullptr, rcl.xLeft, rcl.yTop, rcl.xRight - rcl.xLeft,
+                    rcl.yBottom - rcl.yTop, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+}
+
+}  // namespace
+
+void DFrame::EvSize(LONG cx, LONG cy)
+{
+    LayoutPanes(cx, cy);
+}
+
+void DFrame::LayoutPanes(LONG cx, LONG cy)
+{
+    cxClient = cx;
+    cyClient = cy;
+    layout = ComputePaneLayout(cx, cy, cxBorder, cyTitleBar, &cxTreePane);
+    if (!pTreeLB || !pFilesLB)
+        return;
+    MovePane(pTreeLB, layout.rclTreePane);
+    // The file pane is not hidden and shown again: that would take the
+    // keyboard focus from it. Repainting all of it has the same effect.
+    MovePane(pFilesLB, layout.rclFilePane);
+    pFilesLB->viewport()->update();
+    Invalidate();
+}
+
+void DFrame::DrawCaption(HPS hps, const std::string& text, const RECTL& rcl)
+{
+    GpiSetBackColor(hps, WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0));
+    GpiSetColor(hps, RGB_BLACK);
+    const POINTL pt{rcl.xLeft, rcl.yTop};
+    GpiCharStringPosAt(hps, &pt, &rcl, CHS_OPAQUE | CHS_CLIP, text);
+}
+
+// Qt paints a window only from its paint event, so the caption is drawn by
+// repainting its rectangle now.
+void DFrame::DrawFileCaption(const std::string* text)
+{
+    if (text)
+        strFileCaption = *text;
+    InvalidateRect(layout.rclFileCaption, true);
+    UpdateWindow();
+}
+
+void DFrame::Paint(HPS hps, const RECTL&)
+{
+    const HFONT hfontOld = hfontCaption ? GpiSetFont(hps, hfontCaption) : nullptr;
+    DrawCaption(hps, strTreeCaption, layout.rclTreeCaption);
+    if (pTreeLB)
+        pTreeLB->viewport()->update();
+    DrawCaption(hps, strFileCaption, layout.rclFileCaption);
+    if (pFilesLB)
+        pFilesLB->viewport()->update();
+    // The gadget stays empty until the first listing shows a text; after
+    // that it is shown again only when it differs, as it repaints at once.
+    if (pStatusGadget && !pStatusGadget->GetText().empty() && pStatusGadget->GetText() != strStatusText)
+        pStatusGadget->SetText(strStatusText);
+    if (hfontCaption)
+        GpiSetFont(hps, hfontOld);
+}

@@ -1,0 +1,235 @@
+// Owner drawing of the rows of both panes: tree rows with their connector
+// lines, expander box, image and name; file rows with image, name and the
+// detail columns. All coordinates are top-down in the pane's client area.
+#include "ui/dframe.h"
+
+#include <cstdio>
+
+#include "fileops/formats.h"
+#include "platform/pm/pmsys.h"
+#include "resources/cmids.h"
+
+namespace {
+
+constexpr int IMAGE_SIZE = 16;
+
+void Line(HPS hps, LONG x1, LONG y1, LONG x2, LONG y2)
+{
+    const POINTL from{x1, y1};
+    const POINTL to{x2, y2};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+}
+
+void Pel(HPS hps, LONG x, LONG y)
+{
+    const POINTL pt{x, y};
+    GpiSetPel(hps, &pt);
+}
+
+// Outline and interior in one colour each; both corners belong to the box.
+void FilledBox(HPS hps, LONG xLeft, LONG yTop, LONG xRight, LONG yBottom, const LINEBUNDLE& pen,
+               LONG lFill)
+{
+    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
+    const AREABUNDLE brush{lFill, PATSYM_SOLID};
+    GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &brush);
+    const POINTL start{xLeft, yTop};
+    const POINTL corner{xRight, yBottom};
+    GpiMove(hps, &start);
+    GpiBox(hps, DRO_OUTLINEFILL, &corner, 0, 0);
+}
+
+void UsePen(HPS hps, const LINEBUNDLE& pen)
+{
+    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
+}
+
+// The row's background: read again at every row, so a change of the colour
+// scheme shows at the next paint.
+LONG RowBackground(HPS hps, const RECTL& rc)
+{
+    const LONG lBack = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0);
+    FilledBox(hps, rc.xLeft, rc.yTop, rc.xRight - 1, rc.yBottom - 1, LINEBUNDLE{lBack, LINETYPE_SOLID, 1},
+              lBack);
+    return lBack;
+}
+
+// The name at (x, y) in black, or white on a blue box when selected.
+void DrawName(HPS hps, const std::string& name, LONG x, LONG y, const RECTL& rclBox, bool selected,
+              LONG lBack)
+{
+    const POINTL pt{x, y};
+    if (selected) {
+        GpiSetBackColor(hps, RGB_BLUE);
+        GpiSetColor(hps, RGB_WHITE);
+        GpiCharStringPosAt(hps, &pt, &rclBox, CHS_OPAQUE, name);
+    } else {
+        GpiSetBackColor(hps, lBack);
+        GpiSetColor(hps, RGB_BLACK);
+        GpiCharStringAt(hps, &pt, name);
+    }
+}
+
+}  // namespace
+
+int DFrame::LbMeasureItem(int)
+{
+    return ROW_HEIGHT;
+}
+
+bool DFrame::LbDrawItem(int id, OWNERITEM& item)
+{
+    if (id == IDC_TREE)
+        return DrawTreeRow(item);
+    if (id == IDC_FILES)
+        return DrawFileRow(item);
+    return false;
+}
+
+bool DFrame::DrawTreeRow(OWNERITEM& item)
+{
+    const auto* node = static_cast<const TREENODE*>(pTreeLB->GetItemData(item.idItem));
+    if (!node)
+        return true;
+
+    // Position k holds the last-child flag of the ancestor at level k + 1.
+    LONG afLast[MAX_NODES] = {};
+    int nLevelCount = node->level - 2;
+    if (nLevelCount >= MAX_NODES)
+        nLevelCount = MAX_NODES - 1;
+    for (const TREENODE* a = node->parent; a && nLevelCount >= 0; a = a->parent, --nLevelCount)
+        afLast[nLevelCount] = a->lastChild;
+
+    HPS hps = item.hps;
+    const HFONT hfontOld = GpiSetFont(hps, hfontList);
+    const RECTL& rc = item.rclItem;
+    const LONG T = rc.yTop;
+    const LONG lBack = RowBackground(hps, rc);
+
+    UsePen(hps, lbLinePen);
+    LONG x = 9;
+    for (LONG i = 0; i < node->level; ++i) {
+        if (i > 0)
+            x += 20;
+        if (i < node->level - 1 && i < MAX_NODES && afLast[i] == 0)
+            Line(hps, x, T, x, T + ROW_HEIGHT - 1);
+    }
+    const LONG Ym = (rc.yTop + rc.yBottom) / 2;
+    Line(hps, x, T, x, node->lastChild ? Ym : T + ROW_HEIGHT - 1);
+    Line(hps, x, Ym, x + 11, Ym);
+
+    if (node->expansionState == NODE_COLLAPSED || node->expansionState == NODE_EXPANDED) {
+        FilledBox(hps, x - 4, Ym - 4, x + 4, Ym + 4, lbBoxPen, lBack);
+        GpiSetColor(hps, RGB_BLACK);
+        for (LONG dx = -2; dx <= 2; ++dx)
+            Pel(hps, x + dx, Ym);
+        if (node->expansionState == NODE_COLLAPSED) {
+            for (LONG dy : {-2, -1, 1, 2})
+                Pel(hps, x, Ym + dy);
+        }
+    }
+
+    SIZEL size;
+    GpiQueryTextBox(hps, node->name, &size);
+    const RECTL rclName{x + 30, T + 2, x + 32 + size.cx, T + 3 + size.cy};
+    const bool selected = item.fsState == 1;
+    DrawName(hps, node->name, rclName.xLeft + 1, rclName.yTop + 1, rclName, selected, lBack);
+    DrawImage(hps, selected ? node->selectedImage : node->normalImage, x + 11, T + 1, false);
+
+    if (node->expansionState == NODE_EXPANDED) {
+        UsePen(hps, lbLinePen);
+        Line(hps, x + 20, Ym + 7, x + 20, T + ROW_HEIGHT - 1);
+    }
+
+    GpiSetFont(hps, hfontOld);
+    item.fsState = item.fsStateOld;
+    item.fsAttribute = item.fsAttributeOld;
+    return true;
+}
+
+void DFrame::MeasureColumns(HPS hps)
+{
+    SIZEL size;
+    GpiQueryTextBox(hps, "XXXXX", &size);
+    const LONG W = size.cx;
+    cxNameColumn = 6 * W;
+    cxSizeColumn = 2 * W;
+    cxDateColumn = 3 * W + W / 2;
+    cxAttrStep = W / 3;
+}
+
+bool DFrame::DrawFileRow(OWNERITEM& item)
+{
+    const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(item.idItem));
+    if (!entry)
+        return true;
+
+    HPS hps = item.hps;
+    const HFONT hfontOld = GpiSetFont(hps, hfontList);
+    if (cxNameColumn == 0)
+        MeasureColumns(hps);
+    const RECTL& rc = item.rclItem;
+    const LONG T = rc.yTop;
+    const LONG lBack = RowBackground(hps, rc);
+
+    SIZEL size;
+    GpiQueryTextBox(hps, entry->name, &size);
+    const RECTL rclName{22, T + 2, 24 + size.cx, T + 3 + size.cy};
+    DrawImage(hps, entry->imageIndex, 2, T + 1, true);
+    DrawName(hps, entry->name, 23, T + 3, rclName, item.fsState == 1, lBack);
+
+    // Only the name is highlighted: the details are black on the background.
+    GpiSetBackColor(hps, lBack);
+    GpiSetColor(hps, RGB_BLACK);
+    LONG c = 22 + cxNameColumn;
+    if (bShowSize) {
+        if (entry->kind != KIND_DIRECTORY) {
+            const POINTL pt{c, T + 3};
+            GpiCharStringAt(hps, &pt, SizeText(entry->size));
+        }
+        c += cxSizeColumn;
+    }
+    if (bShowDate) {
+        const POINTL pt{c, T + 3};
+        GpiCharStringAt(hps, &pt, DateTimeText(entry->date, entry->time));
+        c += cxDateColumn;
+    }
+    if (bShowAttributes) {
+        static const struct { ULONG bit; const char* letter; } attrSlots[] = {
+            {FILE_SYSTEM, "S"}, {FILE_HIDDEN, "H"}, {FILE_READONLY, "R"},
+            {FILE_ARCHIVED, "A"}, {FILE_DIRECTORY, "D"},
+        };
+        for (int i = 0; i < 5; ++i) {
+            if (entry->attributes & attrSlots[i].bit) {
+                const POINTL pt{c + i * cxAttrStep, T + 3};
+                GpiCharStringAt(hps, &pt, attrSlots[i].letter);
+            }
+        }
+    }
+
+    GpiSetFont(hps, hfontOld);
+    item.fsState = item.fsStateOld;
+    item.fsAttribute = item.fsAttributeOld;
+    return true;
+}
+
+int DFrame::DrawImage(HPS hps, LONG index, LONG x, LONG y, bool selectImageBrush)
+{
+    if (index < 1 || index > 10 || !bImageSurface) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Bad data in DrawImage()", "Error", 0, MB_OK);
+        return 0;
+    }
+    if (!ahbmImages[index]) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Bad image index in DrawImage() = %d", static_cast<int>(index));
+        WinMessageBox(HWND_DESKTOP, HWindow(), text, "Error", 0, MB_OK);
+        return 0;
+    }
+    if (selectImageBrush)
+        GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &abImageBrush);
+    const RECTL rclSrc{0, 0, IMAGE_SIZE, IMAGE_SIZE};
+    const POINTL ptl{x, y};
+    WinDrawBitmap(hps, ahbmImages[index], &rclSrc, &ptl, 0, 0, DBM_NORMAL);
+    return 1;
+}

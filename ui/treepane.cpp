@@ -1,0 +1,114 @@
+// The tree pane: its rows for the tree model, listing the selected
+// directory in the file list, expanding and collapsing, and the rebuild
+// from the drives.
+#include "ui/dframe.h"
+
+#include "platform/pm/pmptr.h"
+#include "resources/cmids.h"
+
+// ---------------------------------------------------------------- rows
+
+int TreePaneRows::RowCount() const
+{
+    return frame_.TreePane() ? frame_.TreePane()->GetCount() : 0;
+}
+
+TREENODE* TreePaneRows::NodeAt(int row) const
+{
+    return frame_.TreePane() ? static_cast<TREENODE*>(frame_.TreePane()->GetItemData(row)) : nullptr;
+}
+
+int TreePaneRows::SelectedRow() const
+{
+    return frame_.TreePane() ? frame_.TreePane()->GetSelIndex() : -1;
+}
+
+int TreePaneRows::InsertNode(const TREENODE& prepared, int pos)
+{
+    return frame_.AddListViewItem(frame_.TreePane(), prepared, pos);
+}
+
+void TreePaneRows::RemoveRow(int row)
+{
+    frame_.TreePane()->DeleteString(row);
+}
+
+void TreePaneRows::RemoveAllRows()
+{
+    frame_.TreePane()->ClearList();
+}
+
+void TreePaneRows::Invalidate()
+{
+    frame_.TreePane()->viewport()->update();
+}
+
+// ---------------------------------------------------------------- behaviour
+
+void DFrame::SetWaitPointer(bool wait)
+{
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, wait ? SPTR_WAIT : SPTR_ARROW, false));
+}
+
+void DFrame::FillFileList()
+{
+    ClearFileRows();
+    std::string path;
+    if (!NodePath(treeRows, -1, &path))
+        return;
+
+    SetWaitPointer(true);
+    FillFileRows(path, szViewMask, bShowHiddenSystem != 0, nSortKey);
+    const std::string caption = "Contents of '" + szCurrentDir + "'";
+    DrawFileCaption(&caption);
+    pFilesLB->SetTopIndex(0);
+    pFilesLB->viewport()->update();
+    bFileListEmpty = pFilesLB->GetCount() == 0 ? 1 : 0;
+    SetWaitPointer(false);
+}
+
+void DFrame::ToggleNode()
+{
+    const int row = pTreeLB->GetSelIndex();
+    if (row < 0)
+        return;
+    TREENODE* node = treeRows.NodeAt(row);
+    if (!node) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Bad tree view data.", "Tree View Error", 0,
+                      MB_OK | MB_ICONHAND);
+        return;
+    }
+
+    SetWaitPointer(true);
+    // Redrawing is suspended rather than the pane hidden while rows come and
+    // go: hiding would take the keyboard focus from the tree.
+    if (node->expansionState == NODE_COLLAPSED) {
+        std::string path;
+        if (!NodePath(treeRows, row, &path)) {
+            SetWaitPointer(false);
+            return;
+        }
+        pTreeLB->setUpdatesEnabled(false);
+        ExpandNode(treeRows, node, row, path);
+        pTreeLB->setUpdatesEnabled(true);
+        treeRows.Invalidate();
+    } else if (node->expansionState == NODE_EXPANDED) {
+        pTreeLB->setUpdatesEnabled(false);
+        CollapseNode(treeRows, node, row);
+        pTreeLB->setUpdatesEnabled(true);
+        treeRows.Invalidate();
+    }
+
+    if (row < pTreeLB->GetCount())
+        pTreeLB->SetSelIndex(row);
+    nSelectedFiles = 0;
+    SetWaitPointer(false);
+}
+
+void DFrame::RefreshAllFolders()
+{
+    ClearTree(treeRows);
+    ClearFileRows();
+    BuildDriveRows(treeRows);
+    treeRows.Invalidate();
+}

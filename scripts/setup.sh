@@ -8,6 +8,7 @@ DORVANT_PACKAGES=(
   libgtest-dev
   fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils imagemagick
+  xterm
 )
 
 dorvant_missing_packages() {

@@ -126,8 +126,19 @@ APIRET ResolveProgram(const std::string& text, const std::string& os2Cwd, const 
         *pPath = text;
         return CheckProgram(text);
     }
-    // Relative: in the working directory first, as the OS/2 session manager
-    // finds a program there.
+    // A bare name is looked up on PATH before the working directory, so a
+    // file planted in a browsed directory can never stand in for a system
+    // command typed by its name; a program found only in the working
+    // directory (the selected TOOL.EXE of the Run dialog) still starts, as
+    // the OS/2 session manager would start it there.
+    const bool bare = text.find_first_of("/\\") == std::string::npos;
+    if (bare) {
+        std::string found = SearchPath(text);
+        if (!found.empty()) {
+            *pPath = found;
+            return NO_ERROR;
+        }
+    }
     APIRET rc = ERROR_FILE_NOT_FOUND;
     std::string local;
     if (!os2Cwd.empty()) {
@@ -146,14 +157,6 @@ APIRET ResolveProgram(const std::string& text, const std::string& os2Cwd, const 
         *pPath = local;
         if (rc == NO_ERROR)
             return rc;
-    }
-    bool bare = text.find_first_of("/\\") == std::string::npos;
-    if (bare) {
-        std::string found = SearchPath(text);
-        if (!found.empty()) {
-            *pPath = found;
-            return NO_ERROR;
-        }
     }
     if (rc == ERROR_FILE_NOT_FOUND)
         *pPath = text;

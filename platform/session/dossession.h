@@ -21,9 +21,11 @@
 //   runs the interactive shell;
 // - an OS/2 path with a drive, translated;
 // - a Linux absolute path;
-// - a relative path or bare name: first looked up in the working directory
-//   (without regard to ASCII case, as OS/2 finds a program in the current
-//   directory), then, for a bare name only, on PATH.
+// - a bare name: looked up on PATH, then in the working directory (without
+//   regard to ASCII case, as OS/2 finds a program in the current directory);
+//   PATH comes first so that a file in a browsed directory never shadows a
+//   system command;
+// - a relative path: looked up in the working directory.
 // The program must be a regular file that may be executed; that is checked
 // before anything is started.
 #pragma once

@@ -161,6 +161,7 @@ TEST_F(Launcher, FindsProgramsByOs2PathLinuxPathWorkingDirectoryAndPath)
 {
     const std::string rec = InstallRecorder("BIN/REC.EXE");
     const std::string onPath = InstallRecorder("path/rec");
+    InstallRecorder("PLANTED/rec");
     struct Case {
         const char* program;
         const char* workingDir;
@@ -170,8 +171,9 @@ TEST_F(Launcher, FindsProgramsByOs2PathLinuxPathWorkingDirectoryAndPath)
         {"C:\\BIN\\REC.EXE", "C:\\DOCS", rec},
         {"c:\\bin\\rec.exe", "C:\\DOCS", rec},
         {rec.c_str(), "C:\\DOCS", rec},
-        {"rec.exe", "C:\\BIN", rec},      // the working directory first, any case
-        {"rec", "C:\\DOCS", onPath},      // then PATH for a bare name
+        {"rec.exe", "C:\\BIN", rec},      // not on PATH: the working directory, any case
+        {"rec", "C:\\DOCS", onPath},      // a bare name on PATH
+        {"rec", "C:\\PLANTED", onPath},   // PATH before the working directory: a planted file never shadows a command
         {"BIN\\REC.EXE", "C:", rec},      // a relative path in the working directory
     };
     for (const Case& c : cases) {

@@ -14,8 +14,9 @@ ScriptedBoxes::ScriptedBoxes()
         }
         Step step = script_.front();
         script_.pop_front();
-        if (!step.caption.empty())
+        if (!step.caption.empty()) {
             EXPECT_EQ(step.caption, call.caption) << "box text: " << call.text;
+        }
         return step.answer;
     });
 }

@@ -14,6 +14,9 @@ const BENCHCOMMAND kCommands[] = {
     {"copy", "SRC DSTDIR", BenchCopy},
     {"move", "SRC DSTDIR", BenchMove},
     {"delete", "SRC", BenchDelete},
+    {"fill", "DIR", BenchFill},
+    {"resort", "DIR", BenchResort},
+    {"selectall", "DIR", BenchSelectAll},
 };
 
 int Usage()

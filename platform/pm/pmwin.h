@@ -177,7 +177,8 @@ using PFNWP = std::function<MRESULT(HWND, ULONG, MPARAM, MPARAM)>;
 // previous one. The handler is removed when the window is destroyed.
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 
-// Calls the window's handler now and returns its answer.
+// Calls the window's handler now and returns its answer (main thread only;
+// other threads post).
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Queues the message; it is handled later on the main thread, after every
 // message posted before it. Safe to call from any thread. A message for a

@@ -60,7 +60,8 @@ TDecoratedFrame::TDecoratedFrame(TWindow* parent, const char* title, TWindow* cl
     if (client_ && client_->Widget())
         MainWidget()->setCentralWidget(client_->Widget());
     paintFilter_ = new TFramePaintFilter(this);
-    qApp->installEventFilter(paintFilter_);
+    if (qApp)
+        qApp->installEventFilter(paintFilter_);
 }
 
 TDecoratedFrame::~TDecoratedFrame()

@@ -266,6 +266,27 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     }
 }
 
+TEST_F(CopyMoveTest, AMoveKeepsBothWhenTheSourceCannotBeRemoved)
+{
+    tree.createFile("S/A.TXT", "a");
+    tree.createFile("S/B.TXT", "b");
+    if (!SetImmutable(tree.path("S/A.TXT"), true))
+        GTEST_SKIP() << "the temporary file system cannot make a file undeletable";
+    Selection sel;
+    sel.file("A.TXT").file("B.TXT");
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Remove Source File", MBID_OK);
+    EXPECT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
+    SetImmutable(tree.path("S/A.TXT"), false);
+    EXPECT_EQ("Can't remove file on source: C:\\S\\A.TXT.  This file may be in use by another process.",
+              boxes.shown().at(0).text);
+    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
+    EXPECT_EQ("a", tree.read("S/A.TXT"));
+    EXPECT_EQ("a", tree.read("T/A.TXT"));
+    EXPECT_EQ("b", tree.read("T/B.TXT"));
+    EXPECT_FALSE(tree.exists("S/B.TXT"));
+}
+
 TEST_F(CopyMoveTest, SpecialFilesAreReportedNeverOpened)
 {
     tree.createFile("S/D/A.TXT", "a");

@@ -152,6 +152,26 @@ TEST_F(DeleteTest, NotFoundAndUndeletableFiles)
     }
 }
 
+TEST_F(DeleteTest, AFileThatCannotBeDeletedAsksAndYesOrNoGoOn)
+{
+    tree.createFile("S/A.TXT", "a");
+    tree.createFile("S/B.TXT", "b");
+    if (!SetImmutable(tree.path("S/A.TXT"), true))
+        GTEST_SKIP() << "the temporary file system cannot make a file undeletable";
+    for (ULONG answer : {MBID_NO, MBID_YES}) {
+        tree.createFile("S/B.TXT", "b");
+        Selection sel;
+        sel.file("A.TXT").file("B.TXT");
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Delete", answer);
+        EXPECT_TRUE(Delete(sel));
+        EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, boxes.shown().at(0).flStyle);
+        EXPECT_FALSE(tree.exists("S/B.TXT"));
+    }
+    SetImmutable(tree.path("S/A.TXT"), false);
+    EXPECT_EQ("a", tree.read("S/A.TXT"));
+}
+
 TEST_F(DeleteTest, LinksAreRemovedTheirTargetsStayWhole)
 {
     tree.createFile("OUT/KEEP.TXT", "keep");

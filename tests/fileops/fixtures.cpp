@@ -1,5 +1,8 @@
 #include "tests/fileops/fixtures.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 FILEENTRY& Selection::add(const std::string& name)
@@ -56,4 +59,19 @@ bool IsSymlinkTo(const std::string& linuxPath, const std::string& target)
     char buffer[4096];
     const ssize_t n = ::readlink(linuxPath.c_str(), buffer, sizeof buffer);
     return n >= 0 && std::string(buffer, std::size_t(n)) == target;
+}
+
+bool SetImmutable(const std::string& linuxPath, bool on)
+{
+    const int fd = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }

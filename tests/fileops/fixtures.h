@@ -27,3 +27,6 @@ FILEOPBLOCK Request(int nFileOp, const std::string& sourceDir, const std::string
 
 // Linux helpers for fixtures the test tree helper does not make.
 bool IsSymlinkTo(const std::string& linuxPath, const std::string& target);
+// The immutable flag of ext4 and others: even root can then not delete the
+// file, which stands in for a file in use. False where it cannot be set.
+bool SetImmutable(const std::string& linuxPath, bool on);

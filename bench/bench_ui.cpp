@@ -1,0 +1,94 @@
+// dorvant-bench fill|resort|selectall DIR: the file pane of the real main
+// window, headless. DIR is drive C:; selecting its tree row fills the pane
+// exactly as a click does.
+//   fill       the listing into the pane (FillFileList)
+//   resort     fill, then re-sort by date, type, size and name, each timed
+//   selectall  fill, then Select All with every LN_SELECT handled
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+
+#include "bench/bench.h"
+#include "resources/cmids.h"
+#include "ui/customdecframe.h"
+#include "ui/dapp.h"
+#include "ui/dframe.h"
+
+namespace {
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The shell with DIR listed in the file pane; runs fn on it.
+int WithFilledPane(int argc, char** argv, const char* name, void (*fn)(DFrame&))
+{
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: dorvant-bench %s DIR\n", name);
+        return 2;
+    }
+    std::string path;
+    if (!MapBenchDirectory(argv[0], &path))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qargc = 1;
+    char arg0[] = "dorvant-bench";
+    char* qargv[] = {arg0, nullptr};
+    QApplication app(qargc, qargv);
+
+    DFrame* main = nullptr;
+    CustomDecFrame* frame = BuildMainWindow(&main);
+    if (!frame->Create() || main->TreePane()->GetCount() == 0) {
+        std::fprintf(stderr, "dorvant-bench %s: no drive row\n", name);
+        delete frame;
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    main->TreePane()->SetSelIndex(0);
+    std::fprintf(stderr, "fill: %.3f s\n", SecondsSince(start));
+    fn(*main);
+    std::printf("%d\n", main->FilePane()->GetCount());
+    delete frame;
+    return 0;
+}
+
+void Nothing(DFrame&) {}
+
+void Resort(DFrame& main)
+{
+    static const struct { const char* name; USHORT id; } kOrders[] = {
+        {"date", CM_SORTBYDATE}, {"type", CM_SORTBYTYPE}, {"size", CM_SORTBYSIZE}, {"name", CM_SORTBYNAME}};
+    for (const auto& order : kOrders) {
+        const auto start = std::chrono::steady_clock::now();
+        WinSendMsg(main.HWindow(), WM_COMMAND, MPFROMSHORT(order.id), MPFROMSHORT(CMDSRC_MENU));
+        std::fprintf(stderr, "resort by %s: %.3f s\n", order.name, SecondsSince(start));
+    }
+}
+
+void SelectAll(DFrame& main)
+{
+    const auto start = std::chrono::steady_clock::now();
+    WinSendMsg(main.HWindow(), WM_COMMAND, MPFROMSHORT(CM_SELECTALL), MPFROMSHORT(CMDSRC_MENU));
+    std::fprintf(stderr, "select all: %.3f s, %ld selected\n", SecondsSince(start),
+                 static_cast<long>(main.nSelectedFiles));
+}
+
+}  // namespace
+
+int BenchFill(int argc, char** argv)
+{
+    return WithFilledPane(argc, argv, "fill", Nothing);
+}
+
+int BenchResort(int argc, char** argv)
+{
+    return WithFilledPane(argc, argv, "resort", Resort);
+}
+
+int BenchSelectAll(int argc, char** argv)
+{
+    return WithFilledPane(argc, argv, "selectall", SelectAll);
+}

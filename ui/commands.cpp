@@ -90,6 +90,7 @@ MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
     case DM_DRAGLEAVE:
     case DM_DROPHELP:
     case DM_DROP:
+    case WM_DROPDONE:
         return DragFromOtherApp(msg, mp1, mp2);
     default:
         return TWindow::WindowProc(msg, mp1, mp2);

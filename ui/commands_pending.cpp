@@ -1,18 +1,19 @@
 // Handlers that the routing table reaches but other subsystems carry out:
-// the file operations, the dialogs, the launcher and both kinds of drag.
+// the file operations, the dialogs and both kinds of drag (the open action
+// is in openentry.cpp).
 // Each is filled in where its subsystem is wired; until then the command
 // or event does nothing.
 #include "ui/dframe.h"
 
 #include "dialogs/dialogcommands.h"
-
-// The open action on the file-list row nRowToOpen (launcher).
-void DFrame::OpenEntry() {}
+#include "dnd/droptarget.h"
+#include "dnd/internaldrag.h"
+#include "fileops/filecommands.h"
 
 // File operation commands and dialogs.
-void DFrame::CmMove() {}
-void DFrame::CmCopy() {}
-void DFrame::CmDelete() {}
+void DFrame::CmMove() { RunMoveCommand(*this); }
+void DFrame::CmCopy() { RunCopyCommand(*this); }
+void DFrame::CmDelete() { RunDeleteCommand(*this); }
 void DFrame::CmProperties() { RunPropertiesCommand(*this); }
 void DFrame::CmRun() { RunRunCommand(*this); }
 void DFrame::CmAssociate() { RunAssociateCommand(*this); }
@@ -20,16 +21,27 @@ void DFrame::CmCreateDir() { RunCreateDirCommand(*this); }
 void DFrame::CmSelectFiles() { RunSelectFilesCommand(*this); }
 void DFrame::CmViewPartialDetails() { RunPartialDetailsCommand(*this); }
 void DFrame::CmShowFileTypes() { RunShowFileTypesCommand(*this); }
-void DFrame::CmConfirmation() {}
+void DFrame::CmConfirmation() { RunConfirmationCommand(*this); }
 
 // The internal drag: splitter, expander boxes, files onto the tree.
-void DFrame::DragButtonDown(int, const POINTL&, USHORT) {}
-void DFrame::DragButtonUp(int, const POINTL&, USHORT) {}
-void DFrame::DragMouseMove(const POINTL&, USHORT) {}
-
-// Drag and drop with other applications: until it is wired every drag
-// over the window is answered "no drop".
-MRESULT DFrame::DragFromOtherApp(ULONG, MPARAM, MPARAM)
+void DFrame::DragButtonDown(int, const POINTL& ptl, USHORT fsKeys)
 {
-    return nullptr;
+    DragButtonDownHandling(*this, ptl, fsKeys);
+}
+
+void DFrame::DragButtonUp(int, const POINTL& ptl, USHORT fsKeys)
+{
+    if (DragButtonUpHandling(*this, ptl, fsKeys))
+        LayoutPanes(cxClient, cyClient);
+}
+
+void DFrame::DragMouseMove(const POINTL& ptl, USHORT fsKeys)
+{
+    DragMouseMoveHandling(*this, ptl, fsKeys);
+}
+
+// Drag and drop with other applications, and the end of a drop's copy.
+MRESULT DFrame::DragFromOtherApp(ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    return DropTargetMessage(*this, msg, mp1, mp2);
 }

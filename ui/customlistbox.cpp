@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "platform/drag/pmdragqt.h"
+
 CustomListBox::CustomListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
                              TListBoxOwner* owner, CustomListBoxParent* mouseReceiver)
     : TListBox(parent, id, x, y, w, h, style, owner),
@@ -62,39 +64,9 @@ MRESULT CustomListBox::DragMsg(ULONG msg, PDRAGINFO pdinfo)
 
 // ---------------------------------------------------------------- Qt's drag events
 
-static USHORT OperationOf(Qt::KeyboardModifiers modifiers)
-{
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
-    if (ctrl && shift)
-        return DO_LINK;
-    if (ctrl)
-        return DO_COPY;
-    if (shift)
-        return DO_MOVE;
-    return DO_DEFAULT;
-}
-
-static Qt::DropAction ActionOf(USHORT operation, Qt::DropAction proposed)
-{
-    switch (operation) {
-    case DO_COPY: return Qt::CopyAction;
-    case DO_MOVE: return Qt::MoveAction;
-    case DO_LINK: return Qt::LinkAction;
-    default: return proposed;
-    }
-}
-
 MRESULT CustomListBox::SendDragOver(QDropEvent* event, ULONG msg)
 {
-    DRAGINFO info;
-    info.usOperation = OperationOf(event->modifiers());
-    const QPoint global = viewport()->mapToGlobal(event->position().toPoint());
-    info.xDrop = global.x();
-    info.yDrop = global.y();
-    info.pMimeData = event->mimeData();
-    if (info.pMimeData)
-        info.cditem = static_cast<ULONG>(info.pMimeData->urls().size());
+    DRAGINFO info = DrgInfoFromEvent(event, viewport());
     return DragMsg(msg, &info);
 }
 
@@ -112,7 +84,7 @@ void CustomListBox::dragMoveEvent(QDragMoveEvent* event)
     usLastAnswer = SHORT1FROMMR(reply);
     usLastOperation = SHORT2FROMMR(reply);
     if (usLastAnswer == DOR_DROP) {
-        event->setDropAction(ActionOf(usLastOperation, event->proposedAction()));
+        event->setDropAction(DrgAgreedAction(usLastOperation, event->proposedAction()));
         event->accept();
     } else {
         event->ignore();
@@ -135,7 +107,7 @@ void CustomListBox::dropEvent(QDropEvent* event)
         return;
     }
     SendDragOver(event, DM_DROP);
-    event->setDropAction(ActionOf(usLastOperation, event->proposedAction()));
+    event->setDropAction(DrgAgreedAction(usLastOperation, event->proposedAction()));
     event->accept();
     usLastAnswer = DOR_NODROP;
 }

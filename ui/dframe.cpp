@@ -3,6 +3,7 @@
 
 #include "assoc/assocprofile.h"
 #include "fileops/oplists.h"
+#include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
 #include "resources/cmids.h"
 #include "ui/lbhittest.h"
@@ -84,6 +85,9 @@ void DFrame::SetupWindow()
     // is the bitmaps themselves, and the columns are measured at the first
     // paint of a file row (MeasureColumns), once.
     bImageSurface = true;
+
+    // Other applications' drags are answered on the whole client area.
+    DrgAcceptDroppedFiles(HWindow());
 
     BuildDriveRows(treeRows);
     pMainWindow = this;

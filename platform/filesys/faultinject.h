@@ -10,5 +10,12 @@ void DosInjectWriteFault(int err, std::uint64_t afterBytes);
 // The data reads of the next DosCopy fail with errno err once afterBytes
 // bytes have been read.
 void DosInjectReadFault(int err, std::uint64_t afterBytes);
+// The next DosCopy acts as on a system that lacks what its usual way needs:
+// unnamed files (O_TMPFILE: vfat, NFS), linking one by its descriptor alone
+// (kernels before 6.10 without CAP_DAC_READ_SEARCH), or /proc for that.
+constexpr int COPY_NO_UNNAMED_FILE = 0x1;
+constexpr int COPY_NO_LINK_BY_FD = 0x2;
+constexpr int COPY_NO_LINK_BY_PROC = 0x4;
+void DosInjectCopyFallbacks(int fallbacks);
 // Removes any injected fault that has not fired yet.
 void DosClearInjectedFaults();

@@ -64,8 +64,10 @@ std::string JoinLinux(const std::string& root, const std::vector<std::string>& c
 
 // The single name in directory dirPath that equals name without regard to
 // ASCII case. 0 matches: ERROR_FILE_NOT_FOUND; several: ERROR_ACCESS_DENIED
-// (the name does not say which one is meant).
-APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, std::string* pActual);
+// (the name does not say which one is meant). pDirStat, when given, is a
+// stat of dirPath taken just before, which spares looking at it again.
+APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, std::string* pActual,
+                          const struct stat* pDirStat = nullptr);
 // Our own changes to a directory keep its name index current.
 void NoteNameAdded(const std::string& dirPath, const std::string& name);
 void NoteNameRemoved(const std::string& dirPath, const std::string& name);

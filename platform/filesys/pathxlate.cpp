@@ -112,10 +112,13 @@ std::string JoinLinux(const std::string& root, const std::vector<std::string>& c
     return path;
 }
 
-APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, std::string* pActual)
+APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, std::string* pActual,
+                          const struct stat* pDirStat)
 {
     struct stat st;
-    if (::stat(dirPath.c_str(), &st) != 0)
+    if (pDirStat)
+        st = *pDirStat;
+    else if (::stat(dirPath.c_str(), &st) != 0)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : FromErrno(errno, ERROR_PATH_NOT_FOUND);
     if (!S_ISDIR(st.st_mode))
         return ERROR_PATH_NOT_FOUND;
@@ -237,10 +240,10 @@ APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut)
     // as written, start there instead of at the root.
     std::size_t first = 0;
     std::string dir = root;
+    struct stat parentStat;
     if (exactErr == ENOENT && out.components.size() > 1) {
         std::string parent = out.linuxPath.substr(0, out.linuxPath.size() - out.components.back().size() - 1);
-        struct stat st;
-        if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (::stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)) {
             first = out.components.size() - 1;
             dir = std::move(parent);
         }
@@ -260,7 +263,8 @@ APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut)
             if (err != ENOENT)
                 return err == ENOTDIR ? ERROR_PATH_NOT_FOUND : FromErrno(err, ERROR_PATH_NOT_FOUND);
             std::string actual;
-            APIRET rc = FindNameIgnoreCase(dir, name, &actual);
+            // The parent was just looked at: its stat validates the name index.
+            APIRET rc = FindNameIgnoreCase(dir, name, &actual, first > 0 && i == first ? &parentStat : nullptr);
             if (rc == NO_ERROR) {
                 name = actual;
                 candidate = JoinLinux(dir, {name});

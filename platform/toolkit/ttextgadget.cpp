@@ -16,6 +16,11 @@ TTextGadget::~TTextGadget()
 
 void TTextGadget::SetText(const std::string& text)
 {
+    // The main window's paint shows the status text again each time; the
+    // same text needs no repaint, and a repaint from inside that paint would
+    // paint the frame's backing store while its painter is active.
+    if (text == text_ && label_->text() == QString::fromStdString(text))
+        return;
     text_ = text;
     label_->setText(QString::fromStdString(text));
     if (label_->isVisible())

@@ -4,6 +4,7 @@
 #
 #   e2e.sh DORVANT OUTDIR exit     File menu from the keyboard, Exit: status 0
 #   e2e.sh DORVANT OUTDIR browse   a drive, then a subdirectory below it
+#   e2e.sh DORVANT OUTDIR NAME     the steps of scenario_NAME.sh beside this script
 #
 # Every wait polls a condition with a deadline; the X server, the window
 # manager and the program are killed on every way out.
@@ -27,6 +28,13 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -f "$work/dorvant.log" ] && tail -n 40 "$work/dorvant.log" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        for w in $(xdotool search --name '^Dorvant$' 2>/dev/null); do
+            xwininfo -id "$w" | grep -E "Map State|geometry" >&2
+        done
+    fi
+    echo "after $SECONDS s" >&2
     [ -n "${DISPLAY:-}" ] && import -display "$DISPLAY" -window root "$outdir/e2e-$scenario-failed.png" 2>/dev/null
     exit 1
 }
@@ -66,7 +74,9 @@ until_ok 10 xdpyinfo || fail "display $DISPLAY does not answer"
 
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-until_ok 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+# Openbox names its client list once it manages windows; a window mapped
+# before that may stay unmapped.
+until_ok 10 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || fail "openbox did not start"
 
 # The drive: C: with two directories and a few files.
 root=$work/c
@@ -116,7 +126,10 @@ browse)
     shot subdirectory
     ;;
 *)
-    fail "unknown scenario $scenario"
+    # Scenarios of other folders live beside this script and share its set-up.
+    scenario_file=$(dirname "$0")/scenario_$scenario.sh
+    [ -f "$scenario_file" ] || fail "unknown scenario $scenario"
+    . "$scenario_file"
     ;;
 esac
 echo "PASS: $scenario"

@@ -301,7 +301,8 @@ TEST_F(ShellTest, RowInsertionWithoutARecordIsReportedAndStillAddsTheRow)
     EXPECT_EQ(DFrame::ROW_HEIGHT, main->FilePane()->GetItemHeight());
     // A refused position: "Too Many List Items", nothing added.
     boxes->expect("Too Many List Items", MBID_OK);
-    EXPECT_EQ(-1, main->AddListViewItem(main->FilePane(), new FILEENTRY, 99));
+    auto refused = std::make_unique<FILEENTRY>();  // the caller keeps a refused record
+    EXPECT_EQ(-1, main->AddListViewItem(main->FilePane(), refused.get(), 99));
     EXPECT_EQ("Can't add item to list.", boxes->shown().at(1).text);
     EXPECT_EQ(1, main->FilePane()->GetCount());
 }
@@ -338,4 +339,31 @@ TEST_F(ShellTest, AnEmptyDirectorySetsTheEmptyFlagUnderItsCaption)
     EXPECT_EQ(1, main->bFileListEmpty);
     EXPECT_EQ("Contents of 'C:\\EMPTY'", main->strFileCaption);
     EXPECT_EQ("No objects selected", StatusText());
+}
+
+// The open action once took the row under the resting mouse pointer for
+// Enter too, so Enter opened whatever row the pointer happened to rest on.
+TEST_F(ShellTest, EnterOpensTheCursorRowAndADoubleClickTheRowUnderThePointer)
+{
+    dir.createDir("AAA/IN_A");
+    dir.createDir("BBB/IN_B");
+    Start();
+    SelectTreeRow(0);
+    CustomListBox* files = main->FilePane();
+    ASSERT_EQ(0, FileRow("AAA"));
+    ASSERT_EQ(1, FileRow("BBB"));
+    // The pointer rests on AAA; the keyboard cursor is on BBB.
+    QCursor::setPos(files->viewport()->mapToGlobal(QPoint(30, 9)));
+    files->SetCaretIndex(1);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Return);
+    EXPECT_EQ("C:\\BBB", main->szCurrentDir);
+    EXPECT_EQ("BBB", TreeName(main->TreePane()->GetSelIndex()));
+    EXPECT_EQ(-1, main->nRowToOpen);
+
+    // Back in C:, a double click on AAA opens AAA.
+    SelectTreeRow(0);
+    ASSERT_EQ("C:", main->szCurrentDir);
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 9));
+    EXPECT_EQ("C:\\AAA", main->szCurrentDir);
 }

@@ -11,7 +11,9 @@
 #include "platform/pm/pmsys.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
+#include "platform/toolkit/tdialog.h"
 #include "resources/cmids.h"
+#include "resources/dlgids.h"
 
 TEST_F(ShellTest, ConstructionGivesTheInitialStateBeforeAnyWindowWork)
 {
@@ -161,4 +163,20 @@ TEST_F(ShellTest, TeardownFreesTheRowsAndWritesTheAssociations)
     EXPECT_TRUE(std::filesystem::exists(linuxProfile));
     EXPECT_EQ(0u, Associations.size());
     std::filesystem::remove(linuxProfile);
+}
+
+TEST_F(ShellTest, AboutRunsTemplate2000UntilOk)
+{
+    Start();
+    std::string title, version;
+    TDialog::QueueTestScript([&](TDialog& dlg) {
+        title = WinQueryWindowText(dlg.HWindow());
+        version = dlg.GetItemText(IDC_ABOUTTITLE);
+        EXPECT_EQ(static_cast<ULONG>(IDD_ABOUT), dlg.GetResId());
+        dlg.Press(DID_OK);
+    });
+    Command(CM_ABOUT);
+    EXPECT_EQ(0, TDialog::PendingTestScripts());
+    EXPECT_EQ("About Dorvant", title);
+    EXPECT_EQ("Dorvant -- v. 1.00", version);
 }

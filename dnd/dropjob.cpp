@@ -1,0 +1,119 @@
+#include "dnd/dropjob.h"
+
+#include <algorithm>
+#include <list>
+
+#include "platform/filesys/dosfile.h"
+#include "ui/dragmsg.h"
+
+namespace {
+
+// Jobs in flight, owned here from the drop to their WM_DROPDONE. Only the
+// main thread changes the list; a thread sees its own job alone. Jobs still
+// here when the program ends are joined then, so no thread outlives it.
+struct RunningJobs {
+    std::list<std::unique_ptr<DROPJOB>> jobs;
+    ~RunningJobs()
+    {
+        for (auto& job : jobs) {
+            if (job->worker.joinable())
+                job->worker.join();
+        }
+    }
+};
+
+RunningJobs& Jobs()
+{
+    static RunningJobs running;
+    return running;
+}
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    if (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+void DropCopyThread(DROPJOB* pJob)
+{
+    for (const DRAGITEM& item : pJob->items) {
+        if (item.sourceName.empty() || item.container.empty())
+            continue;
+        const std::string& name = item.sourceName;
+        std::string source = item.container;
+        source += name[0] == '\\' ? name.substr(1) : name;
+        std::string target = WithoutTrailingBackslash(pJob->targetDir);
+        if (name[0] != '\\')
+            target += '\\';
+        target += name;
+
+        if (pJob->usOperation != DO_COPY && pJob->usOperation != DO_MOVE)
+            continue;
+        // A copy onto the file itself is refused by DosCopy, so a move into
+        // the directory the file is already in never deletes it.
+        if (DosCopy(source, target, DCPY_EXISTING) != NO_ERROR) {
+            pJob->notCopied.push_back(name);
+            continue;
+        }
+        if (pJob->usOperation == DO_MOVE && DosDelete(source) != NO_ERROR)
+            pJob->notRemoved.push_back(name);
+    }
+    // The last thing the thread does: after the post it touches nothing, and
+    // the main window joins it before it reads the job.
+    WinPostMsg(pJob->hwnd, WM_DROPDONE, pJob, nullptr);
+}
+
+DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job)
+{
+    DROPJOB* p = job.get();
+    Jobs().jobs.push_back(std::move(job));
+    p->worker = std::thread(DropCopyThread, p);
+    return p;
+}
+
+std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob)
+{
+    auto& jobs = Jobs().jobs;
+    auto it = std::find_if(jobs.begin(), jobs.end(), [pJob](const auto& j) { return j.get() == pJob; });
+    if (it == jobs.end())
+        return nullptr;
+    std::unique_ptr<DROPJOB> job = std::move(*it);
+    jobs.erase(it);
+    if (job->worker.joinable())
+        job->worker.join();
+    return job;
+}
+
+int RunningDropJobs()
+{
+    return static_cast<int>(Jobs().jobs.size());
+}
+
+std::string DropFailureText(const DROPJOB& job)
+{
+    const bool move = job.usOperation == DO_MOVE;
+    const std::string target = WithoutTrailingBackslash(job.targetDir);
+    std::string text;
+    if (!job.notCopied.empty()) {
+        text = std::string(move ? "These files were not moved to " : "These files were not copied to ")
+            + target + (move ? " and are still where they were:" : ":");
+        for (const std::string& name : job.notCopied)
+            text += "\n    " + name;
+    }
+    if (!job.notRemoved.empty()) {
+        if (!text.empty())
+            text += "\n\n";
+        text += "These files were copied to " + target + ", but their originals could not be removed:";
+        for (const std::string& name : job.notRemoved)
+            text += "\n    " + name;
+    }
+    return text;
+}
+
+const char* DropFailureCaption(const DROPJOB& job)
+{
+    return job.usOperation == DO_MOVE ? "Can't Move Dropped Files" : "Can't Copy Dropped Files";
+}

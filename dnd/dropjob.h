@@ -1,0 +1,41 @@
+// A drop of named files: the job its copy thread works on, the thread, and
+// the end of the conversation when the thread has finished.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/drag/pmdrag.h"
+
+// What one drop asks for. The thread reads the items, the window and the
+// operation, and writes only the failure lists; the main window reads those
+// after it has joined the thread.
+struct DROPJOB {
+    std::vector<DRAGITEM> items;
+    HWND hwnd = nullptr;          // receives WM_DROPDONE
+    USHORT usOperation = 0;       // DO_COPY or DO_MOVE
+    std::string targetDir;        // the main window's current directory
+    std::vector<std::string> notCopied;   // names whose copy failed: nothing changed for them
+    std::vector<std::string> notRemoved;  // moves whose copy succeeded but whose source stays
+    std::thread worker;
+};
+
+// Copies (and for a move deletes, each only after its copy succeeded) every
+// item of the job into its target directory, then posts WM_DROPDONE with
+// the job to the job's window. Touches no window.
+void DropCopyThread(DROPJOB* pJob);
+
+// Starts a thread for the job and keeps the job until its WM_DROPDONE.
+DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job);
+// Joins the job's thread and hands the job back; nullptr for a pointer that
+// names no running job.
+std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob);
+// Jobs whose WM_DROPDONE has not been handled yet.
+int RunningDropJobs();
+
+// The message that names the items a drop could not copy or move, empty
+// when every item arrived.
+std::string DropFailureText(const DROPJOB& job);
+const char* DropFailureCaption(const DROPJOB& job);

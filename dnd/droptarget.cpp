@@ -1,0 +1,163 @@
+#include "dnd/droptarget.h"
+
+#include <memory>
+
+#include "dnd/dragconv.h"
+#include "dnd/dragout.h"
+#include "dnd/dropjob.h"
+#include "resources/cmids.h"
+#include "ui/dframe.h"
+#include "ui/dragmsg.h"
+
+USHORT usDropOperation = 0;
+
+namespace {
+
+bool RemovableDrive(char letter)
+{
+    return letter == 'A' || letter == 'B' || letter == 'a' || letter == 'b';
+}
+
+bool Supports(const DRAGITEM& item, USHORT usOperation)
+{
+    if (!(item.fsSupportedOps & DO_COPYABLE))
+        return false;
+    return usOperation != DO_MOVE || (item.fsSupportedOps & DO_MOVEABLE);
+}
+
+void DropHelp(const DRAGINFO* pdinfo)
+{
+    if (!pdinfo)
+        ReportDragError(20);
+    const USHORT op = pdinfo ? pdinfo->usOperation : 0;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, DropHelpText(op), "", 0,
+                  MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
+}
+
+void Drop(DFrame& frame, const DRAGINFO* pdinfo)
+{
+    if (!pdinfo) {
+        ReportDragError(20);
+        return;
+    }
+    // A drag that DragFilesOut started came back: nothing is copied or moved.
+    const HWND hwndSource = pdinfo->hwndSource ? pdinfo->hwndSource : DrgQueryActiveSource();
+    if (hwndSource == frame.HWindow()) {
+        EndSourceConversation(frame.HWindow());
+        return;
+    }
+    std::vector<DRAGITEM> items = DrgQueryDragitems(pdinfo);
+    // Only named local files are taken: Qt has no rendering by the source
+    // into a file the target names, so anything else was refused at the
+    // drag-over already.
+    std::erase_if(items, [](const DRAGITEM& item) { return !item.bOs2File; });
+    if (items.empty())
+        return;
+    auto job = std::make_unique<DROPJOB>();
+    job->items = std::move(items);
+    job->hwnd = frame.HWindow();
+    job->usOperation = usDropOperation;
+    job->targetDir = frame.szCurrentDir;
+    ++DragConversations;
+    UpdateCloseItem(frame.HWindow());
+    StartDropJob(std::move(job));
+}
+
+void EndDropConversation(DFrame& frame, const DROPJOB* pJob)
+{
+    std::unique_ptr<DROPJOB> job = FinishDropJob(pJob);
+    if (!job)
+        return;
+    --DragConversations;
+    UpdateCloseItem(frame.HWindow());
+    WinSendMsg(frame.HWindow(), WM_COMMAND, MPFROMSHORT(CM_REFRESHFILES), MPFROMSHORT(CMDSRC_OTHER));
+    // Every item that did not arrive is named once, at the end of the drop:
+    // a silent failure would look like a completed move.
+    const std::string failures = DropFailureText(*job);
+    if (!failures.empty())
+        WinMessageBox(HWND_DESKTOP, frame.HWindow(), failures, DropFailureCaption(*job), 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+DRAGOVERREPLY DragOverAnswer(const std::vector<DRAGITEM>& items, USHORT usUserOperation,
+                             const std::string& currentDir)
+{
+    DRAGOVERREPLY reply;
+    // Before a directory is listed there is nowhere to drop into.
+    if (currentDir.empty())
+        return reply;
+    USHORT op = DO_MOVE;
+    if (usUserOperation == DO_COPY || usUserOperation == DO_MOVE) {
+        op = usUserOperation;
+    } else if (usUserOperation == DO_DEFAULT) {
+        if (items.empty() || !items[0].bOs2File) {
+            reply.usIndicator = DOR_NODROPOP;
+            reply.usOperation = DO_MOVE;
+            return reply;
+        }
+        const char cur = currentDir.empty() ? '\0' : currentDir[0];
+        const char from = items[0].container[0];
+        if (cur != from && (RemovableDrive(cur) || (items[0].fsControl & DC_REMOVEABLEMEDIA)))
+            op = DO_COPY;
+    } else if (usUserOperation == DO_UNKNOWN) {
+        return reply;
+    }
+    reply.usOperation = op;
+    reply.usIndicator = items.empty() ? DOR_NODROPOP : DOR_DROP;
+    for (const DRAGITEM& item : items) {
+        if (!Supports(item, op)) {
+            reply.usIndicator = DOR_NODROP;
+            break;
+        }
+        if (!DrgVerifyRMF(item, "DRM_OS2FILE", "DRF_UNKNOWN")) {
+            reply.usIndicator = DOR_NODROPOP;
+            break;
+        }
+    }
+    return reply;
+}
+
+std::string DropHelpText(USHORT usOperation)
+{
+    std::string text = "Dropping here would perform ";
+    switch (usOperation) {
+    case DO_COPY: text += "a copy "; break;
+    case DO_MOVE: text += "a move "; break;
+    case DO_DEFAULT: text += "the default "; break;
+    case DO_UNKNOWN: text += "an unknown (private) "; break;
+    default: break;
+    }
+    return text + "operation.";
+}
+
+MRESULT DropTargetMessage(DFrame& frame, ULONG msg, MPARAM mp1, MPARAM)
+{
+    const auto* pdinfo = static_cast<const DRAGINFO*>(PVOIDFROMMP(mp1));
+    switch (msg) {
+    case DM_DRAGOVER: {
+        if (!pdinfo) {
+            ReportDragError(20);
+            return MRFROM2SHORT(DOR_NODROP, 0);
+        }
+        const DRAGOVERREPLY reply =
+            DragOverAnswer(DrgQueryDragitems(pdinfo), pdinfo->usOperation, frame.szCurrentDir);
+        if (reply.usOperation)
+            usDropOperation = reply.usOperation;
+        return MRFROM2SHORT(reply.usIndicator, reply.usOperation);
+    }
+    case DM_DROPHELP:
+        DropHelp(pdinfo);
+        return nullptr;
+    case DM_DROP:
+        Drop(frame, pdinfo);
+        return nullptr;
+    case WM_DROPDONE:
+        EndDropConversation(frame, static_cast<const DROPJOB*>(PVOIDFROMMP(mp1)));
+        return nullptr;
+    case DM_DRAGLEAVE:
+    default:
+        return nullptr;
+    }
+}

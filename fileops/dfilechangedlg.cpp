@@ -1,0 +1,168 @@
+#include "fileops/dfilechangedlg.h"
+
+#include "fileops/confirm.h"
+#include "fileops/copymove.h"
+#include "fileops/deltree.h"
+#include "fileops/oplists.h"
+#include "fileops/pathmask.h"
+#include "model/fileentry.h"
+#include "platform/pm/pmptr.h"
+#include "resources/cmids.h"
+#include "resources/dlgids.h"
+
+namespace {
+
+constexpr LONG kFieldLimit = 4096;
+constexpr LONG kDestinationRead = 255;
+
+void SetWaitPointer(bool bWait)
+{
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, bWait ? SPTR_WAIT : SPTR_ARROW, false));
+}
+
+}  // namespace
+
+DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nFileOp,
+                               const std::vector<FILEENTRY*>& selection, const std::string& viewMask)
+    : TDialog(parent, IDD_FILECHANGE),
+      szCurrentDir(currentDir),
+      nFileOp(nFileOp),
+      selection(selection),
+      szViewMask(viewMask)
+{
+    ui.setupUi(Dialog());
+}
+
+ULONG DFileChangeDlg::Box(const std::string& text, const char* caption, ULONG style)
+{
+    return WinMessageBox(HWND_DESKTOP, HWindow(), text, caption, 0, style);
+}
+
+void DFileChangeDlg::SetupWindow()
+{
+    SetTextLimit(IDC_FROM, kFieldLimit);
+    SetTextLimit(IDC_TO, kFieldLimit);
+    switch (nFileOp) {
+    case CM_MOVE:
+        WinSetWindowText(HWindow(), "Move");
+        EnableItem(DID_OK, false);
+        break;
+    case CM_COPY:
+        WinSetWindowText(HWindow(), "Copy");
+        EnableItem(DID_OK, false);
+        break;
+    case CM_DELETE:
+        WinSetWindowText(HWindow(), "Delete");
+        SetItemText(IDC_FROMLABEL, "Delete:");
+        ShowItem(IDC_TOLABEL, false);
+        ShowItem(IDC_TO, false);
+        break;
+    default:
+        Box("Bad command in DFileChangeDlg::SetupWindow()!", "Error", MB_OK | MB_ICONHAND);
+        break;
+    }
+    SetItemText(IDC_CURDIR, szCurrentDir);
+
+    // Shown only: the operation acts on the selection, not on this text.
+    std::string names;
+    for (const FILEENTRY* entry : selection) {
+        if (!names.empty())
+            names += ", ";
+        names += entry->name;
+    }
+    SetItemText(IDC_FROM, names);
+}
+
+void DFileChangeDlg::EvControl(USHORT id, USHORT code)
+{
+    if (id == IDC_TO && code == EN_CHANGE)
+        EnableItem(DID_OK, !GetItemText(IDC_TO).empty());
+}
+
+void DFileChangeDlg::CmOk()
+{
+    std::string targetDir;
+    std::string pattern;
+    SplitDestination(GetItemText(IDC_TO, kDestinationRead), szCurrentDir, &targetDir, &pattern);
+
+    SetWaitPointer(true);
+    SetItemText(IDC_STATUS, "Computing total size...");
+    WinUpdateWindow(HWindow());
+    const ULONG nFiles = BuildOperationLists(selection, szCurrentDir, szViewMask, szCurrentDir);
+    // The arrow comes back before the box too: the pointer must not stay
+    // busy over a dialog that has closed.
+    SetWaitPointer(false);
+    if (nFiles == 0) {
+        Box("Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
+        ClearOperationLists();
+        CloseWindow(RESULT_FAILED);
+        return;
+    }
+    SetItemText(IDC_STATUS, "");
+
+    // The dialog owns the engine's boxes and is repainted with each progress
+    // line: it stands above the main window while it runs, and repainting
+    // the main window would not show the line in 105.
+    fileOp = FILEOPBLOCK{};
+    fileOp.nFileOp = nFileOp;
+    fileOp.pStatusGadget = nullptr;
+    fileOp.hwndStatus = GetItem(IDC_STATUS);
+    fileOp.hwndOwner = HWindow();
+    fileOp.sourceDir = szCurrentDir;
+    fileOp.targetDir = targetDir;
+    fileOp.renamePattern = pattern;
+
+    int result = RESULT_FAILED;
+    if (nFileOp == CM_COPY || nFileOp == CM_MOVE)
+        result = CopyOrMove(nFiles, targetDir);
+    else if (nFileOp == CM_DELETE)
+        result = Delete(nFiles, targetDir);
+    ClearOperationLists();
+    CloseWindow(result);
+}
+
+int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
+{
+    const bool bMove = nFileOp == CM_MOVE;
+    // The question names the target as split, before it is completed.
+    if (bMove ? DialogMoveQuestionDue() : CopyQuestionDue()) {
+        if (Box(CopyMoveQuestionText(bMove, nFiles, OpTotalBytes, targetDir),
+                CopyMoveQuestionCaption(bMove), MB_YESNOCANCEL) != MBID_YES)
+            return DID_CANCEL;
+    }
+
+    switch (CompleteTargetDirectory(&targetDir, szCurrentDir)) {
+    case TargetState::BadDrive:
+        Box("Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        return RESULT_FAILED;
+    case TargetState::Missing:
+        // The engine makes every missing level.
+        if (Box("Destination directory " + targetDir + " does not exist. Create?", "Confirm Directory Create",
+                MB_YESNOCANCEL) != MBID_YES)
+            return DID_CANCEL;
+        break;
+    case TargetState::Exists:
+        break;
+    }
+
+    fileOp.targetDir = targetDir;
+    if (!CopyMoveTree(fileOp)) {
+        Box(bMove ? "Can't move files!" : "Can't copy files!", "Copy Files Failed", MB_OK | MB_ICONHAND);
+        return RESULT_FAILED;
+    }
+    return RESULT_DONE;
+}
+
+int DFileChangeDlg::Delete(ULONG nFiles, const std::string& targetDir)
+{
+    if (DeleteQuestionDue()) {
+        if (Box(DeleteQuestionText(nFiles, OpTotalBytes, targetDir), DeleteQuestionCaption(), MB_YESNOCANCEL)
+            != MBID_YES)
+            return DID_CANCEL;
+    }
+    if (!DeleteTree(fileOp)) {
+        Box("Can't delete files!", "Delete Failed", MB_OK | MB_ICONHAND);
+        return RESULT_FAILED;
+    }
+    return RESULT_DONE;
+}

@@ -1,0 +1,262 @@
+#include "platform/drag/pmdrag.h"
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include "platform/drag/pmdragqt.h"
+#include "platform/filesys/dosfile.h"
+#include "platform/pm/pmqt.h"
+
+namespace {
+
+// The window whose DrgDrag runs. Qt runs one drag at a time in a process,
+// and while it runs the pointer belongs to it: every drop that reaches this
+// program meanwhile is that drag.
+HWND hwndActiveSource = nullptr;
+
+USHORT OperationOf(Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (ctrl && shift)
+        return DO_LINK;
+    if (ctrl)
+        return DO_COPY;
+    if (shift)
+        return DO_MOVE;
+    return DO_DEFAULT;
+}
+
+USHORT OpsOf(Qt::DropActions actions)
+{
+    USHORT ops = 0;
+    if (actions & Qt::CopyAction)
+        ops |= DO_COPYABLE;
+    if (actions & Qt::MoveAction)
+        ops |= DO_MOVEABLE;
+    return ops;
+}
+
+bool RemovableDrive(char letter)
+{
+    return letter == 'A' || letter == 'B' || letter == 'a' || letter == 'b';
+}
+
+DRAGITEM ItemOf(const QUrl& url, USHORT fsSupportedOps)
+{
+    DRAGITEM item;
+    item.fsSupportedOps = fsSupportedOps;
+    if (!url.isLocalFile())
+        return item;
+    QByteArray linux = QFile::encodeName(url.toLocalFile());
+    while (linux.size() > 1 && linux.endsWith('/'))
+        linux.chop(1);
+    std::string os2;
+    if (DosFromLinuxPath(linux.toStdString(), &os2) != NO_ERROR)
+        return item;
+    const std::size_t slash = os2.rfind('\\');
+    // A drive root has no name of its own: nothing to drop.
+    if (slash == std::string::npos || slash + 1 >= os2.size())
+        return item;
+    item.container = os2.substr(0, slash + 1);
+    item.sourceName = os2.substr(slash + 1);
+    item.bOs2File = true;
+    const QFileInfo info(QFile::decodeName(linux));
+    if (info.isDir() && !info.isSymLink())
+        item.fsControl |= DC_CONTAINER;
+    if (RemovableDrive(os2[0]))
+        item.fsControl |= DC_REMOVEABLEMEDIA;
+    return item;
+}
+
+// Turns Qt's drag events over a window into the drag messages of its
+// handler, and the handler's answers into what the dragging application is
+// told.
+class DropTarget : public QObject {
+public:
+    explicit DropTarget(QWidget* w) : QObject(w), window_(w) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::DragEnter:
+            // Qt follows an accepted enter with a move at once; the move
+            // carries the handler's answer.
+            lastAnswer_ = DOR_NODROP;
+            event->accept();
+            return true;
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            DRAGINFO info = DrgInfoFromEvent(e, window_);
+            const MRESULT reply = WinSendMsg(HwndOf(window_), DM_DRAGOVER, &info, nullptr);
+            lastAnswer_ = SHORT1FROMMR(reply);
+            lastOperation_ = SHORT2FROMMR(reply);
+            if (lastAnswer_ == DOR_DROP) {
+                e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::DragLeave: {
+            DRAGINFO info;
+            WinSendMsg(HwndOf(window_), DM_DRAGLEAVE, &info, nullptr);
+            lastAnswer_ = DOR_NODROP;
+            event->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (lastAnswer_ != DOR_DROP) {
+                e->ignore();
+                return true;
+            }
+            DRAGINFO info = DrgInfoFromEvent(e, window_);
+            WinSendMsg(HwndOf(window_), DM_DROP, &info, nullptr);
+            e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
+            e->accept();
+            lastAnswer_ = DOR_NODROP;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window_;
+    USHORT lastAnswer_ = DOR_NODROP;
+    USHORT lastOperation_ = DO_DEFAULT;
+};
+
+}  // namespace
+
+DRAGINFO DrgInfoFromEvent(const QDropEvent* event, const QWidget* widget)
+{
+    DRAGINFO info;
+    info.usOperation = OperationOf(event->modifiers());
+    const QPoint global = widget->mapToGlobal(event->position().toPoint());
+    info.xDrop = global.x();
+    info.yDrop = global.y();
+    info.pMimeData = event->mimeData();
+    if (info.pMimeData)
+        info.cditem = static_cast<ULONG>(info.pMimeData->urls().size());
+    info.fsSupportedOps = OpsOf(event->possibleActions());
+    if (event->source())
+        info.hwndSource = hwndActiveSource;
+    return info;
+}
+
+Qt::DropAction DrgAgreedAction(USHORT usOperation, Qt::DropAction proposed)
+{
+    switch (usOperation) {
+    case DO_COPY:
+    case DO_MOVE: return Qt::CopyAction;
+    case DO_LINK: return Qt::LinkAction;
+    default: return proposed;
+    }
+}
+
+std::vector<DRAGITEM> DrgQueryDragitems(const DRAGINFO* pdinfo)
+{
+    std::vector<DRAGITEM> items;
+    if (!pdinfo || !pdinfo->pMimeData)
+        return items;
+    const QList<QUrl> urls = pdinfo->pMimeData->urls();
+    items.reserve(urls.size());
+    for (const QUrl& url : urls)
+        items.push_back(ItemOf(url, pdinfo->fsSupportedOps));
+    return items;
+}
+
+ULONG DrgQueryDragitemCount(const DRAGINFO* pdinfo)
+{
+    return (pdinfo && pdinfo->pMimeData) ? static_cast<ULONG>(pdinfo->pMimeData->urls().size()) : 0;
+}
+
+BOOL DrgVerifyRMF(const DRAGITEM& item, const std::string& mechanism, const std::string& format)
+{
+    return item.bOs2File && mechanism == "DRM_OS2FILE" && format == "DRF_UNKNOWN";
+}
+
+QMimeData* DrgMakeMimeData(const std::vector<DRAGITEM>& items)
+{
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const DRAGITEM& item : items) {
+        std::string linux;
+        if (DosToLinuxPath(item.container + item.sourceName, &linux) != NO_ERROR)
+            continue;
+        const QString path = QFile::decodeName(QByteArray::fromStdString(linux));
+        urls.push_back(QUrl::fromLocalFile(path));
+        paths.push_back(path);
+    }
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
+
+HWND DrgDrag(HWND hwndSource, const std::vector<DRAGITEM>& items, HPOINTER hptrImage,
+             USHORT, bool fCopy, bool* pfDropped)
+{
+    if (pfDropped)
+        *pfDropped = false;
+    QWidget* source = WidgetOf(hwndSource);
+    if (!source || items.empty())
+        return nullptr;
+    auto* drag = new QDrag(source);
+    drag->setMimeData(DrgMakeMimeData(items));
+    if (hptrImage)
+        drag->setPixmap(PixmapOf(hptrImage));
+    hwndActiveSource = hwndSource;
+    const Qt::DropAction action =
+        drag->exec(Qt::CopyAction | Qt::MoveAction, fCopy ? Qt::CopyAction : Qt::MoveAction);
+    hwndActiveSource = nullptr;
+    if (action == Qt::IgnoreAction)
+        return nullptr;
+    if (pfDropped)
+        *pfDropped = true;
+    // Qt names the target only for a drop on this program's own widgets.
+    for (auto* w = qobject_cast<QWidget*>(drag->target()); w; w = w->parentWidget()) {
+        if (w->property("pm.droptarget").toBool())
+            return HwndOf(w);
+    }
+    return nullptr;
+}
+
+HWND DrgQueryActiveSource()
+{
+    return hwndActiveSource;
+}
+
+BOOL DrgAcceptDroppedFiles(HWND hwnd)
+{
+    QWidget* w = WidgetOf(hwnd);
+    if (!w)
+        return false;
+    if (!w->property("pm.droptarget").toBool()) {
+        w->setProperty("pm.droptarget", true);
+        w->installEventFilter(new DropTarget(w));
+    }
+    w->setAcceptDrops(true);
+    return true;
+}
+
+LONG WinGetKeyState(HWND, LONG vk)
+{
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    const Qt::MouseButton button = vk == VK_BUTTON1 ? Qt::LeftButton : vk == VK_BUTTON2 ? Qt::RightButton : Qt::NoButton;
+    return (button != Qt::NoButton && (buttons & button)) ? 0x8000 : 0;
+}

@@ -1,0 +1,283 @@
+// Drags of other applications over the main window and their drops: the
+// answer, drop help, the copy thread's work and the end of the conversation.
+#include "tests/dnd/dndfixture.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "dnd/dragconv.h"
+#include "dnd/droptarget.h"
+#include "dnd/dropjob.h"
+#include "platform/drag/pmclose.h"
+#include "platform/filesys/dosfile.h"
+
+namespace {
+
+DRAGITEM Item(const std::string& container, USHORT fsControl = 0, USHORT ops = DO_COPYABLE | DO_MOVEABLE,
+              bool os2File = true)
+{
+    DRAGITEM item;
+    item.container = container;
+    item.sourceName = "F.TXT";
+    item.fsControl = fsControl;
+    item.fsSupportedOps = ops;
+    item.bOs2File = os2File;
+    return item;
+}
+
+}  // namespace
+
+TEST(DragOverAnswer, ChoosesTheOperationAndChecksEveryItem)
+{
+    const USHORT both = DO_COPYABLE | DO_MOVEABLE;
+    struct Case {
+        const char* what;
+        USHORT user;
+        std::string current;
+        std::vector<DRAGITEM> items;
+        USHORT indicator;
+        USHORT operation;
+    } cases[] = {
+        {"default, same drive", DO_DEFAULT, "C:\\WORK", {Item("C:\\SRC\\"), Item("C:\\SRC\\")}, DOR_DROP, DO_MOVE},
+        {"default, other drive", DO_DEFAULT, "C:\\WORK", {Item("D:\\SRC\\")}, DOR_DROP, DO_MOVE},
+        {"default, other drive, removable item", DO_DEFAULT, "C:\\WORK",
+         {Item("D:\\SRC\\", DC_REMOVEABLEMEDIA)}, DOR_DROP, DO_COPY},
+        {"default, onto A:", DO_DEFAULT, "A:\\DISK", {Item("C:\\SRC\\")}, DOR_DROP, DO_COPY},
+        {"default, onto b: from b:", DO_DEFAULT, "b:", {Item("b:\\SRC\\")}, DOR_DROP, DO_MOVE},
+        {"default, letter case counts", DO_DEFAULT, "c:\\WORK", {Item("C:\\SRC\\", DC_REMOVEABLEMEDIA)},
+         DOR_DROP, DO_COPY},
+        {"user copy", DO_COPY, "C:\\WORK", {Item("C:\\SRC\\")}, DOR_DROP, DO_COPY},
+        {"user move onto A:", DO_MOVE, "A:", {Item("C:\\SRC\\")}, DOR_DROP, DO_MOVE},
+        {"link counts as move", DO_LINK, "C:\\WORK", {Item("D:\\")}, DOR_DROP, DO_MOVE},
+        {"unknown", DO_UNKNOWN, "C:\\WORK", {Item("C:\\SRC\\")}, DOR_NODROP, 0},
+        // The source lets the items be copied only: no move.
+        {"move of copy-only items", DO_MOVE, "C:\\WORK", {Item("C:\\SRC\\", 0, DO_COPYABLE)}, DOR_NODROP, DO_MOVE},
+        {"copy of copy-only items", DO_COPY, "C:\\WORK", {Item("C:\\SRC\\", 0, DO_COPYABLE)}, DOR_DROP, DO_COPY},
+        // The program always agrees a copy with the source: move-only items
+        // are not taken.
+        {"move-only items", DO_MOVE, "C:\\WORK", {Item("C:\\SRC\\", 0, DO_MOVEABLE)}, DOR_NODROP, DO_MOVE},
+        {"a second item that is no file", DO_COPY, "C:\\WORK",
+         {Item("C:\\SRC\\"), Item("", 0, both, false)}, DOR_NODROPOP, DO_COPY},
+        {"first item no file, by default", DO_DEFAULT, "C:\\WORK", {Item("", 0, both, false)}, DOR_NODROPOP, DO_MOVE},
+        {"unsupported before unrenderable", DO_MOVE, "C:\\WORK",
+         {Item("C:\\SRC\\", 0, DO_COPYABLE), Item("", 0, both, false)}, DOR_NODROP, DO_MOVE},
+        {"nothing dragged", DO_COPY, "C:\\WORK", {}, DOR_NODROPOP, DO_COPY},
+        {"no current directory yet", DO_COPY, "", {Item("C:\\SRC\\")}, DOR_NODROP, 0},
+    };
+    for (const Case& c : cases) {
+        const DRAGOVERREPLY reply = DragOverAnswer(c.items, c.user, c.current);
+        EXPECT_EQ(c.indicator, reply.usIndicator) << c.what;
+        EXPECT_EQ(c.operation, reply.usOperation) << c.what;
+    }
+}
+
+TEST(DropHelp, NamesTheOperation)
+{
+    EXPECT_EQ("Dropping here would perform a copy operation.", DropHelpText(DO_COPY));
+    EXPECT_EQ("Dropping here would perform a move operation.", DropHelpText(DO_MOVE));
+    EXPECT_EQ("Dropping here would perform the default operation.", DropHelpText(DO_DEFAULT));
+    EXPECT_EQ("Dropping here would perform an unknown (private) operation.", DropHelpText(DO_UNKNOWN));
+    EXPECT_EQ("Dropping here would perform operation.", DropHelpText(DO_LINK));
+}
+
+namespace {
+
+// The main window with C:\DEST listed; drive D: and A: hold the other
+// applications' files.
+class DropTest : public DragTest {
+protected:
+    void SetUp() override
+    {
+        dir.createDir("DEST");
+        Start();
+        SelectTreeRow(0);
+        PressEnterInTree();
+        SelectTreeRow(TreeRow("DEST"));
+        ASSERT_EQ("C:\\DEST", main->szCurrentDir);
+    }
+
+    // Data as a file manager offers it: file:// URLs of Linux paths.
+    void Offer(QMimeData& mime, std::initializer_list<std::string> rels)
+    {
+        QList<QUrl> urls;
+        for (const std::string& rel : rels)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(dir.path(rel))));
+        mime.setUrls(urls);
+    }
+
+    DRAGINFO Info(const QMimeData& mime, USHORT op = DO_DEFAULT)
+    {
+        DRAGINFO info;
+        info.usOperation = op;
+        info.pMimeData = &mime;
+        info.cditem = static_cast<ULONG>(mime.urls().size());
+        return info;
+    }
+
+    // Sent as the pane sends them: over the file list, then the drop.
+    MRESULT DragOver(DRAGINFO& info) { return main->FilePane()->DragMsg(DM_DRAGOVER, &info); }
+    void Drop(DRAGINFO& info) { main->FilePane()->DragMsg(DM_DROP, &info); }
+
+    // Further drives on subdirectories of the tree: "D=d;A=a".
+    void MapDrives(const std::string& extra)
+    {
+        std::string spec = "C=" + dir.root();
+        for (std::size_t at = 0; at < extra.size();) {
+            const std::size_t end = std::min(extra.find(';', at), extra.size());
+            const std::string pair = extra.substr(at, end - at);
+            std::filesystem::create_directories(dir.path(pair.substr(2)));
+            spec += ";" + pair.substr(0, 2) + dir.path(pair.substr(2));
+            at = end + 1;
+        }
+        ASSERT_TRUE(DrvSetMap(spec));
+    }
+
+    bool AllDone() { return WaitFor([] { return RunningDropJobs() == 0 && DragConversations == 0; }); }
+};
+
+}  // namespace
+
+TEST_F(DropTest, ItemsAreJudgedFromTheDataTheyCarry)
+{
+    dir.createFile("d/F.TXT", "f");
+    QMimeData files;
+    Offer(files, {"d/F.TXT"});
+    DRAGINFO info = Info(files);
+    MRESULT reply = DragOver(info);
+    EXPECT_EQ(DOR_DROP, SHORT1FROMMR(reply));
+    EXPECT_EQ(DO_MOVE, SHORT2FROMMR(reply));
+
+    // A file outside every drive, a web address, plain text.
+    QMimeData outside;
+    outside.setUrls({QUrl::fromLocalFile("/proc/self/status")});
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/a.txt")});
+    QMimeData text;
+    text.setText("hello");
+    for (QMimeData* mime : {&outside, &web, &text}) {
+        DRAGINFO other = Info(*mime, DO_COPY);
+        EXPECT_EQ(DOR_NODROPOP, SHORT1FROMMR(DragOver(other)));
+    }
+}
+
+TEST_F(DropTest, NamedFilesAreMovedByTheDefaultOperationAndTheListShowsThem)
+{
+    dir.createFile("d/SRC/ONE.TXT", "one");
+    dir.createFile("d/SRC/TWO.TXT", "two");
+    MapDrives("D=d");
+    QMimeData mime;
+    Offer(mime, {"d/SRC/ONE.TXT", "d/SRC/TWO.TXT"});
+    DRAGINFO info = Info(mime);
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    EXPECT_EQ(DO_MOVE, usDropOperation);
+
+    Drop(info);
+    // The conversation is open until the thread reports: Close is refused.
+    EXPECT_EQ(1, DragConversations);
+    EXPECT_FALSE(WinIsCloseItemEnabled(main->HWindow()));
+    EXPECT_FALSE(frame->Widget()->close());
+    EXPECT_TRUE(frame->Widget()->isVisible());
+
+    ASSERT_TRUE(AllDone());
+    EXPECT_TRUE(WinIsCloseItemEnabled(main->HWindow()));
+    EXPECT_EQ("one", dir.read("DEST/ONE.TXT"));
+    EXPECT_EQ("two", dir.read("DEST/TWO.TXT"));
+    EXPECT_FALSE(dir.exists("d/SRC/ONE.TXT"));
+    EXPECT_FALSE(dir.exists("d/SRC/TWO.TXT"));
+    EXPECT_GE(FileRow("ONE.TXT"), 0);
+    EXPECT_GE(FileRow("TWO.TXT"), 0);
+    EXPECT_TRUE(boxes->shown().empty());
+}
+
+TEST_F(DropTest, ADropOntoAFloppyDriveCopies)
+{
+    dir.createFile("d/F.TXT", "f");
+    MapDrives("D=d;A=a");
+    main->szCurrentDir = "A:";
+    QMimeData mime;
+    Offer(mime, {"d/F.TXT"});
+    DRAGINFO info = Info(mime);
+    ASSERT_EQ(DO_COPY, SHORT2FROMMR(DragOver(info)));
+    Drop(info);
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ("f", dir.read("a/F.TXT"));
+    EXPECT_TRUE(dir.exists("d/F.TXT"));
+}
+
+TEST_F(DropTest, ItemsThatDoNotArriveAreNamedOnceAndTheirSourcesStay)
+{
+    dir.createFile("d/GOOD.TXT", "new");
+    dir.createFile("d/LOCKED.TXT", "new");
+    dir.createDir("d/FOLDER");
+    dir.createFile("d/FOLDER/IN.TXT", "in");
+    dir.createFile("DEST/LOCKED.TXT", "old");
+    ::chmod(dir.path("DEST/LOCKED.TXT").c_str(), 0444);  // read-only: DosCopy refuses to replace it
+    MapDrives("D=d");
+    QMimeData mime;
+    Offer(mime, {"d/GOOD.TXT", "d/LOCKED.TXT", "d/FOLDER"});
+    DRAGINFO info = Info(mime, DO_MOVE);
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    boxes->expect("Can't Move Dropped Files", MBID_OK);
+    Drop(info);
+    ASSERT_TRUE(AllDone());
+    ASSERT_EQ(1u, boxes->shown().size());
+    EXPECT_EQ("These files were not moved to C:\\DEST and are still where they were:\n"
+              "    LOCKED.TXT\n    FOLDER",
+              boxes->shown()[0].text);
+    EXPECT_EQ(main->HWindow(), boxes->shown()[0].hwndOwner);
+    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes->shown()[0].flStyle);
+    EXPECT_EQ("new", dir.read("DEST/GOOD.TXT"));
+    EXPECT_FALSE(dir.exists("d/GOOD.TXT"));
+    EXPECT_EQ("old", dir.read("DEST/LOCKED.TXT"));
+    EXPECT_EQ("new", dir.read("d/LOCKED.TXT"));
+    EXPECT_EQ("in", dir.read("d/FOLDER/IN.TXT"));
+}
+
+TEST_F(DropTest, TwoDropsInQuickSuccessionEachHaveTheirOwnJob)
+{
+    dir.createFile("d/ONE.TXT", "1");
+    dir.createFile("d/TWO.TXT", "2");
+    MapDrives("D=d");
+    QMimeData first, second;
+    Offer(first, {"d/ONE.TXT"});
+    Offer(second, {"d/TWO.TXT"});
+    DRAGINFO a = Info(first, DO_COPY);
+    DRAGINFO b = Info(second, DO_COPY);
+    DragOver(a);
+    Drop(a);
+    DragOver(b);
+    Drop(b);
+    EXPECT_EQ(2, DragConversations);
+    EXPECT_EQ(2, RunningDropJobs());
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ("1", dir.read("DEST/ONE.TXT"));
+    EXPECT_EQ("2", dir.read("DEST/TWO.TXT"));
+    EXPECT_TRUE(dir.exists("d/ONE.TXT"));
+}
+
+TEST_F(DropTest, OwnDropsAndDropHelpChangeNoFile)
+{
+    dir.createFile("DEST/MINE.TXT", "m");
+    QMimeData mime;
+    Offer(mime, {"DEST/MINE.TXT"});
+    DRAGINFO info = Info(mime, DO_MOVE);
+    info.hwndSource = main->HWindow();
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    Drop(info);
+    EXPECT_EQ(0, DragConversations);
+    EXPECT_EQ(0, RunningDropJobs());
+    EXPECT_EQ("m", dir.read("DEST/MINE.TXT"));
+
+    boxes->expect("", MBID_OK);
+    DRAGINFO help = Info(mime, DO_COPY);
+    main->FilePane()->DragMsg(DM_DROPHELP, &help);
+    ASSERT_EQ(1u, boxes->shown().size());
+    EXPECT_EQ("Dropping here would perform a copy operation.", boxes->shown()[0].text);
+    EXPECT_EQ("", boxes->shown()[0].caption);
+    EXPECT_EQ(nullptr, boxes->shown()[0].hwndOwner);
+    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE, boxes->shown()[0].flStyle);
+}

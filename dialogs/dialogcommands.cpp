@@ -1,5 +1,7 @@
 #include "dialogs/dialogcommands.h"
 
+#include <vector>
+
 #include "assoc/dassociationsdlg.h"
 #include "assoc/druncmddlg.h"
 #include "dialogs/dcreatedirdlg.h"
@@ -85,15 +87,17 @@ void RunSelectFilesCommand(DFrame& frame)
     SetWaitPointer(true);
     CustomListBox* pLB = frame.FilePane();
     const int count = pLB->GetCount();
+    std::vector<int> matching;
     for (int row = 0; row < count; ++row) {
         const auto* entry = static_cast<const FILEENTRY*>(pLB->GetItemData(row));
         if (!entry || entry->kind == KIND_DIRECTORY)
             continue;
-        // Each change reaches the main window as the pane's selection
-        // notification, which keeps the count and the status text.
         if (NameMatchesMask(entry->name, szSelectMask))
-            pLB->SetSel(row, bSelect);
+            matching.push_back(row);
     }
+    // Each change still reaches the main window as the pane's selection
+    // notification, which keeps the count; the text is shown once.
+    frame.SetFileRowsSelected(matching, bSelect);
     SetWaitPointer(false);
 }
 

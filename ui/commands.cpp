@@ -154,11 +154,18 @@ void DFrame::CmExit()
 
 void DFrame::CmSelectAll(bool select)
 {
-    const int count = pFilesLB->GetCount();
-    if (count == 0)
+    std::vector<int> rows(pFilesLB->GetCount());
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+        rows[row] = row;
+    SetFileRowsSelected(rows, select);
+}
+
+void DFrame::SetFileRowsSelected(const std::vector<int>& rows, bool select)
+{
+    if (rows.empty())
         return;
     bBatchSelection = true;
-    for (int row = 0; row < count; ++row)
+    for (int row : rows)
         pFilesLB->SetSel(row, select);
     bBatchSelection = false;
     if (pStatusGadget)

@@ -86,6 +86,10 @@ public:
     LONG ItemUnderPointer();
     void DrawFileCaption(const std::string* text = nullptr);
     void ResortFileRows(LONG newKey);
+    // Selects or deselects many file rows in one go (Select All, Select
+    // Files): each change still reaches the selection notification, but the
+    // status text is shown once, at the end.
+    void SetFileRowsSelected(const std::vector<int>& rows, bool select);
 
     // ---- painting
     int DrawImage(HPS hps, LONG index, LONG x, LONG y, bool selectImageBrush);

@@ -1,7 +1,7 @@
 # Sourced by e2e.sh once the main window shows: F8 copies the selected
 # README.TXT to the typed destination BETA, "Confirm Copy" is answered Yes,
 # and the copy is checked on the disk.
-. "$(dirname "$0")/fileops_steps.sh"
+. "$(dirname "$0")/scenario_fileops_common.sh"
 
 open_on_row End F8 Copy
 # The From field has the focus; the destination is the next field.

@@ -2,7 +2,7 @@
 # directory ALPHA, which holds a file and a subdirectory, answered Yes to
 # "Confirm Delete"; the tree must be gone from the disk and everything else
 # stay.
-. "$(dirname "$0")/fileops_steps.sh"
+. "$(dirname "$0")/scenario_fileops_common.sh"
 
 open_on_row Home Delete Delete
 xdotool key Return

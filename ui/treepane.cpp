@@ -99,9 +99,13 @@ void DFrame::ToggleNode()
         treeRows.Invalidate();
     }
 
+    // Selecting the row that is already selected raises no notification
+    // here, so the file list is not refilled and keeps its selection; the
+    // count then follows the pane instead of dropping to 0, or Enter on a
+    // file would open it although several rows are selected.
     if (row < pTreeLB->GetCount())
         pTreeLB->SetSelIndex(row);
-    nSelectedFiles = 0;
+    nSelectedFiles = pFilesLB->GetSelCount();
     SetWaitPointer(false);
 }
 

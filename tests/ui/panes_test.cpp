@@ -80,6 +80,24 @@ TEST_F(ShellTest, EnterExpandsAndCollapsesTheSelectedDirectory)
     EXPECT_EQ("C:", main->szCurrentDir);
 }
 
+// Enter on the selected tree row re-selects it without a notification, so
+// the file list keeps its selection: the count dropped to 0 while two rows
+// stayed selected, and Enter on a file then opened it as if it were alone.
+TEST_F(ShellTest, EnterInTheTreeKeepsTheCountOfFilesStillSelected)
+{
+    dir.createFile("A.TXT", "a");
+    dir.createFile("B.TXT", "b");
+    Start();
+    SelectTreeRow(0);
+    main->FilePane()->SetSel(FileRow("A.TXT"), true);
+    main->FilePane()->SetSel(FileRow("B.TXT"), true);
+    ASSERT_EQ(2, main->nSelectedFiles);
+
+    PressEnterInTree();
+    EXPECT_EQ(main->FilePane()->GetSelCount(), main->nSelectedFiles);
+    EXPECT_FALSE(MenuEnabledAfterOpening("&File", CM_OPEN));
+}
+
 TEST_F(ShellTest, EnterOnARowWithoutANodeReportsBadTreeData)
 {
     Start();

@@ -250,13 +250,35 @@ APIRET CopyContents(const COPYSOURCE& from, int out)
     return rc;
 }
 
+// A file that took the target's name after the target was looked up: it
+// is replaced only under DCPY_EXISTING and on the terms of any existing
+// target (not the source itself, no directory, not read-only).
+bool MayReplaceNewcomer(const COPYTARGET& out, const struct stat& source)
+{
+    struct stat st;
+    if (!out.replaceNewcomer || ::lstat(out.path.c_str(), &st) != 0)
+        return false;
+    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+        return false;
+    return !S_ISDIR(st.st_mode) && (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR));
+}
+
 // Moves the finished temporary file temp (in the target's directory) onto
 // the target, or removes it.
-APIRET RenameOntoTarget(const std::string& temp, const COPYTARGET& out)
+APIRET RenameOntoTarget(const std::string& temp, const COPYTARGET& out, const struct stat& source)
 {
-    // Without DCPY_EXISTING a file that appeared meanwhile is kept.
-    const unsigned flags = out.exists || out.replaceNewcomer ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, out.path.c_str(), flags) == 0)
+    int renamed = -1;
+    if (out.exists) {
+        renamed = ::rename(temp.c_str(), out.path.c_str());
+    } else {
+        renamed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, out.path.c_str(), RENAME_NOREPLACE);
+        // File systems without RENAME_NOREPLACE: a plain rename where a
+        // newcomer may be replaced anyway.
+        if (renamed != 0 && ((errno == EEXIST && MayReplaceNewcomer(out, source)) ||
+                             (errno == EINVAL && out.replaceNewcomer)))
+            renamed = ::rename(temp.c_str(), out.path.c_str());
+    }
+    if (renamed == 0)
         return NO_ERROR;
     const int err = errno;
     ::unlink(temp.c_str());
@@ -282,7 +304,7 @@ APIRET CopyIntoNamedFile(const COPYSOURCE& from, const COPYTARGET& out)
         ::unlink(temp.c_str());
         return rc;
     }
-    return RenameOntoTarget(temp, out);
+    return RenameOntoTarget(temp, out, from.st);
 }
 
 // Gives the unnamed file on fd the name path, which must be free. Returns 0
@@ -357,7 +379,7 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
     std::string named = out.path;
     bool viaTemp = out.exists;
     int err = viaTemp ? EEXIST : LinkUnnamed(fd.get(), named, out.dir, fallbacks);
-    if (err == EEXIST && !out.exists && !out.replaceNewcomer)
+    if (err == EEXIST && !out.exists && !MayReplaceNewcomer(out, from.st))
         return ERROR_ACCESS_DENIED;
     if (err == EEXIST) {
         viaTemp = true;
@@ -377,7 +399,7 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
         ::unlink(named.c_str());
         return WriteError(closeErr);
     }
-    return viaTemp ? RenameOntoTarget(named, out) : NO_ERROR;
+    return viaTemp ? RenameOntoTarget(named, out, from.st) : NO_ERROR;
 }
 
 }  // namespace
@@ -485,7 +507,7 @@ APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG
         }
         const timespec times[2] = {src.st_atim, src.st_mtim};
         (void)::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        rc = RenameOntoTarget(temp, out);
+        rc = RenameOntoTarget(temp, out, src);
     } else {
         FileDescriptor in(::open(source.linuxPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (in.get() < 0)

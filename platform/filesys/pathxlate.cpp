@@ -42,6 +42,7 @@ bool IsSeparator(char c)
 // the same clock tick can be missed: a lookup then finds no case variant
 // and a copy makes a second name beside it, never replacing another file.
 struct NAMEINDEX {
+    std::string dirPath;  // the path it was built for, to find it before a stat
     dev_t dev = 0;
     ino_t ino = 0;
     timespec mtime = {};
@@ -99,6 +100,41 @@ void NoteChange(const std::string& dirPath, const std::string& name, bool added)
     }
 }
 
+// What a valid index of the directory says about name: 0 no such name, 1
+// there (*pActual the name on disk, the exact one before a case variant),
+// 2 several case variants and none exact, -1 no valid index.
+int LookupNameIndex(const struct stat& dirStat, const std::string& name, std::string* pActual)
+{
+    std::lock_guard guard(g_indexLock);
+    NAMEINDEX* index = FindIndexLocked(dirStat);
+    if (!index)
+        return -1;
+    auto range = index->names.equal_range(Fold(name));
+    if (range.first == range.second)
+        return 0;
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == name) {
+            *pActual = name;
+            return 1;
+        }
+    }
+    if (std::next(range.first) != range.second)
+        return 2;
+    *pActual = range.first->second;
+    return 1;
+}
+
+// Whether an index was built for this path: only then is a look at the
+// directory before the name worth it.
+bool HasIndexFor(const std::string& dirPath)
+{
+    std::lock_guard guard(g_indexLock);
+    for (const NAMEINDEX& index : g_indexes)
+        if (index.dirPath == dirPath)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::string JoinLinux(const std::string& root, const std::vector<std::string>& components)
@@ -134,6 +170,7 @@ APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, s
         if (rc != NO_ERROR)
             return rc;
         NAMEINDEX fresh;
+        fresh.dirPath = dirPath;
         fresh.dev = st.st_dev;
         fresh.ino = st.st_ino;
         fresh.mtime = st.st_mtim;
@@ -222,6 +259,38 @@ APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut)
     out.linuxPath = JoinLinux(root, out.components);
     if (out.linuxPath.size() > MAX_PATH_BYTES)
         return ERROR_FILENAME_EXCED_RANGE;
+    // A copy into one directory asks for one new name after another. Where
+    // the parent has a valid name index, one look at the parent tells
+    // whether the name or a case variant is there, and the failing lookup
+    // of the new name, which walks the whole path once more, is spared.
+    if (allowMissingLast && !out.components.empty()) {
+        const std::string name = out.components.back();
+        std::string parent = out.linuxPath.substr(0, out.linuxPath.size() - name.size());
+        if (parent.size() > 1)
+            parent.pop_back();
+        struct stat parentStat;
+        std::string actual;
+        const int known = HasIndexFor(parent) && ::stat(parent.c_str(), &parentStat) == 0 && S_ISDIR(parentStat.st_mode)
+            ? LookupNameIndex(parentStat, name, &actual) : -1;
+        if (known == 0) {
+            out.lastExists = false;
+            *pOut = std::move(out);
+            return NO_ERROR;
+        }
+        if (known == 2)
+            return ERROR_ACCESS_DENIED;  // the name does not say which one is meant
+        if (known == 1) {
+            std::string linuxPath = JoinLinux(parent, {actual});
+            if (::lstat(linuxPath.c_str(), &out.st) == 0) {
+                out.components.back() = actual;
+                out.linuxPath = std::move(linuxPath);
+                out.lastExists = true;
+                *pOut = std::move(out);
+                return NO_ERROR;
+            }
+            // Gone meanwhile: the full resolution below decides.
+        }
+    }
     // A drive's root may be mapped through a link; it is the drive itself.
     const int found = out.components.empty() ? ::stat(out.linuxPath.c_str(), &out.st)
                                              : ::lstat(out.linuxPath.c_str(), &out.st);

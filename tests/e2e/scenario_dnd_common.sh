@@ -50,3 +50,32 @@ drag() {
     if declare -F while_dragging >/dev/null; then while_dragging; fi
     xdotool mouseup "$button"
 }
+
+# select_readme: Home lists C: (ALPHA, BETA, GO.CMD, README.TXT) and
+# README.TXT, the last row, is selected from the keyboard. The blue of the
+# selection then reaches from the tree's C: down to README.TXT's name box;
+# its box is left in bx by bw bh, so (bx + bw - 4, by + bh - 4) lies on
+# README.TXT's row.
+select_readme() {
+    xdotool windowactivate --sync "$win"
+    xdotool key --window "$win" Home
+    until_ok 5 blue_box || fail "selecting C: shows no selected row"
+    local h_tree
+    read -r _ _ _ h_tree < <(blue_box)
+    xdotool key --window "$win" Tab End space
+    grown() { read -r _ _ _ h < <(blue_box) && [ "$h" -gt $((h_tree + 40)) ]; }
+    until_ok 5 grown || fail "README.TXT was not selected"
+    read -r bx by bw bh < <(blue_box)
+}
+
+# exit_by_menu: File/Exit, which ends the program only when no drag
+# conversation is open (and no message box waits).
+exit_by_menu() {
+    xdotool windowactivate --sync "$win"
+    xdotool key --window "$win" alt+f
+    sleep 0.3
+    xdotool key x
+    until_ok 10 sh -c "! kill -0 $app_pid" || fail "File/Exit did not end the program (a message box or an open conversation holds it)"
+    wait "$app_pid"
+    app_pid=
+}

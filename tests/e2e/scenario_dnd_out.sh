@@ -10,17 +10,7 @@ start_peer "DndPeer Target" target "$dropped"
 place "$win" 0 0 600 480
 place "$peer_win" 680 100 300 250
 
-# Home lists C: (ALPHA, BETA, GO.CMD, README.TXT); README.TXT, the last
-# row, is selected from the keyboard.
-xdotool windowactivate --sync "$win"
-xdotool key --window "$win" Home
-until_ok 5 blue_box || fail "selecting C: shows no selected row"
-read -r _ y_tree _ h_tree < <(blue_box)
-xdotool key --window "$win" Tab End space
-# The blue now reaches down to README.TXT's name box in the file list.
-grown() { read -r _ _ _ h < <(blue_box) && [ "$h" -gt $((h_tree + 40)) ]; }
-until_ok 5 grown || fail "README.TXT was not selected"
-read -r bx by bw bh < <(blue_box)
+select_readme
 shot selected
 
 # While the drag runs its conversation is open: the frame's hints offer the
@@ -46,14 +36,4 @@ grep -q offered "$work/close-during.txt" && fail "Close was offered while the dr
 grep -q checked "$work/close-during.txt" || fail "the hints were not read during the drag"
 until_ok 5 close_offered || fail "Close is not offered again after the drag"
 
-xdotool windowactivate --sync "$win"
-xdotool key --window "$win" alt+f
-sleep 0.3
-xdotool key x
-deadline=$((SECONDS + 10))
-while kill -0 "$app_pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && fail "File/Exit did not end the program after the drag"
-    sleep 0.05
-done
-wait "$app_pid"
-app_pid=
+exit_by_menu

@@ -71,7 +71,9 @@ TEST(DriveMap, SpecFromEnvironmentOrCall)
 
     // Without the variable: C: is the root of the machine.
     filesys::ResetDriveMapForTests();
-    EXPECT_EQ(DrvMapSpec().substr(0, 4), "C=/;");
+    // (further drives follow only where the machine has further mounts)
+    const std::string spec = DrvMapSpec();
+    EXPECT_TRUE(spec == "C=/" || spec.rfind("C=/;", 0) == 0) << spec;
     ASSERT_TRUE(DrvSetMap("C=" + dir.root()));
 }
 

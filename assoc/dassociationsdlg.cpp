@@ -2,20 +2,12 @@
 
 #include <cstring>
 
+#include "model/textcompare.h"
 #include "resources/dlgids.h"
 
 namespace {
 
 constexpr LONG NONE_HANDLE = -1;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -43,7 +35,7 @@ HWND DAssociationsDlg::List() const
 
 std::string DAssociationsDlg::ItemText(const FILEASSOCIATION& record)
 {
-    const std::string ext = Upper(record.szExt);
+    const std::string ext = UpperCaseAscii(record.szExt);
     if (record.szDescription[0] == '\0')
         return ext + "(N.A.)";
     return ext + " (" + record.szDescription + ")";

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/textcompare.h"
 #include "resources/dlgids.h"
 
 namespace {
 
 constexpr LONG MAX_COMMANDLINE = 1025;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ RunDecision ParseRunLine(const std::string& line, LAUNCH* pLaunch)
     if (words.empty())
         return RunDecision::NothingToRun;
 
-    const std::string first = Upper(words.front());
+    const std::string first = UpperCaseAscii(words.front());
     if (first.find(".CMD") != std::string::npos) {
         words.insert(words.begin(), "/K");
         *pLaunch = {"CMD.EXE", std::move(words)};

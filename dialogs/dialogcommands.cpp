@@ -10,22 +10,13 @@
 #include "dialogs/dfilepropertiesdlg.h"
 #include "dialogs/dselfilesdlg.h"
 #include "fileops/pathmask.h"
+#include "fileops/progress.h"
 #include "model/textcompare.h"
 #include "platform/pm/pmmenu.h"
-#include "platform/pm/pmptr.h"
 #include "platform/toolkit/tdecoratedframe.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
 #include "ui/dframe.h"
-
-namespace {
-
-void SetWaitPointer(bool bWait)
-{
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, bWait ? SPTR_WAIT : SPTR_ARROW, false));
-}
-
-}  // namespace
 
 void RunPropertiesCommand(DFrame& frame)
 {

@@ -11,6 +11,7 @@
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
+#include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
@@ -71,25 +72,17 @@ public:
     {
         const std::size_t slash = path.rfind('\\');
         const auto it = names_.find(path.substr(0, slash));
-        return it == names_.end() || it->second.count(Folded(path.substr(slash + 1)));
+        return it == names_.end() || it->second.count(UpperCaseAscii(path.substr(slash + 1)));
     }
     void AddName(const std::string& path)
     {
         const std::size_t slash = path.rfind('\\');
         const auto it = names_.find(path.substr(0, slash));
         if (it != names_.end())
-            it->second.insert(Folded(path.substr(slash + 1)));
+            it->second.insert(UpperCaseAscii(path.substr(slash + 1)));
     }
 
 private:
-    static std::string Folded(std::string name)
-    {
-        for (char& c : name) {
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        }
-        return name;
-    }
     std::unordered_map<std::string, std::unordered_set<std::string>> names_;
 };
 

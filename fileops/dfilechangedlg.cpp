@@ -5,8 +5,8 @@
 #include "fileops/deltree.h"
 #include "fileops/oplists.h"
 #include "fileops/pathmask.h"
+#include "fileops/progress.h"
 #include "model/fileentry.h"
-#include "platform/pm/pmptr.h"
 #include "resources/cmids.h"
 #include "resources/dlgids.h"
 
@@ -14,11 +14,6 @@ namespace {
 
 constexpr LONG kFieldLimit = 4096;
 constexpr LONG kDestinationRead = 255;
-
-void SetWaitPointer(bool bWait)
-{
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, bWait ? SPTR_WAIT : SPTR_ARROW, false));
-}
 
 }  // namespace
 

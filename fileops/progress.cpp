@@ -1,10 +1,16 @@
 #include "fileops/progress.h"
 
 #include "fileops/fileopblock.h"
+#include "platform/pm/pmptr.h"
 #include "platform/toolkit/ttextgadget.h"
 
 namespace {
 constexpr std::chrono::milliseconds kRepaintInterval{50};
+}
+
+void SetWaitPointer(bool bWait)
+{
+    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, bWait ? SPTR_WAIT : SPTR_ARROW, false));
 }
 
 void ProgressLine::Show(std::string text)

@@ -7,6 +7,10 @@
 
 struct FILEOPBLOCK;
 
+// A long operation shows the system wait pointer (true) and restores the
+// arrow afterwards (false).
+void SetWaitPointer(bool bWait);
+
 // Every line is taken at once, but the screen is repainted at most every
 // 50 ms: a repaint per file of a 20,000-file tree would cost more than the
 // copying. The last line given is always shown, by Flush, which runs before

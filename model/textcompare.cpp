@@ -43,3 +43,12 @@ int CompareNamesIgnoreCase(std::string_view a, std::string_view b)
 {
     return Compare<true>(a, b);
 }
+
+std::string UpperCaseAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}

@@ -3,6 +3,7 @@
 // once switched, ignores ASCII letter case for the rest of the run.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // <0, 0, >0. Bytes compare as signed 8-bit values, so bytes from 0x80 up
@@ -15,3 +16,7 @@ void ResetProgramCompareForTests();
 
 // The fixed ASCII-case-folding comparison of names, whatever the switch.
 int CompareNamesIgnoreCase(std::string_view a, std::string_view b);
+
+// The text with "a"-"z" turned to "A"-"Z" and every other byte as it was:
+// the folding of both comparisons, for texts kept or shown folded.
+std::string UpperCaseAscii(std::string text);

@@ -1,8 +1,6 @@
 // Handlers that the routing table reaches but other subsystems carry out:
 // the file operations, the dialogs and both kinds of drag (the open action
 // is in openentry.cpp).
-// Each is filled in where its subsystem is wired; until then the command
-// or event does nothing.
 #include "ui/dframe.h"
 
 #include "dialogs/dialogcommands.h"

@@ -21,7 +21,7 @@ namespace {
 
 constexpr LONG RGB_GREY = 0x808080;
 constexpr int IMAGE_COUNT = 10;
-// The list font of the original is "Helv" at 8. The desktop's sans-serif at
+// On OS/2 the list font is "Helv" at 8. The desktop's sans-serif at
 // 8 pixels is hard to read; at 11 its letters are about as tall as those of
 // that face, and rows of 18 pixels still hold them.
 constexpr LONG LIST_FONT_HEIGHT = 11;

@@ -181,7 +181,9 @@ private:
     void DrawCaption(HPS hps, const std::string& text, const RECTL& rcl);
     void SetMenuCheck(USHORT id, bool checked);
     void ShowStatusText(const std::string& text);
-    void SetWaitPointer(bool wait);
+    // The common part of both AddListViewItem forms: the row holding pData,
+    // or -1 after telling the user the pane is full.
+    int InsertListViewRow(CustomListBox* pLB, void* pData, int position);
 
     // Command handlers of this window.
     void CmExit();

@@ -1,4 +1,5 @@
-// The drag messages and drag information now live with the drag services.
+// The drag messages and drag information of the drag services, and the
+// message that ends a drop's copy.
 #pragma once
 
 #include "platform/drag/pmdrag.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "fileops/progress.h"
 #include "model/entryorder.h"
 #include "model/listdir.h"
 #include "platform/toolkit/ttextgadget.h"
@@ -71,14 +72,9 @@ int DFrame::AddListViewItem(CustomListBox* pLB, const TREENODE& node, int positi
     std::unique_ptr<TREENODE> copy(new (std::nothrow) TREENODE(node));
     if (!copy)
         return -1;
-    const int row = pLB->InsertString("NA", position);
-    if (row < 0) {
-        WinMessageBox(HWND_DESKTOP, HWindow(), "Can't add item to list.", "Too Many List Items", 0,
-                      MB_OK | MB_ICONHAND);
-        return -1;
-    }
-    pLB->SetItemData(row, copy.release());
-    pLB->SetItemHeight(ROW_HEIGHT);
+    const int row = InsertListViewRow(pLB, copy.get(), position);
+    if (row >= 0)
+        copy.release();
     return row;
 }
 
@@ -87,13 +83,18 @@ int DFrame::AddListViewItem(CustomListBox* pLB, FILEENTRY* pEntry, int position)
     if (!pEntry)
         WinMessageBox(HWND_DESKTOP, HWindow(), "Bad ListViewItem in AddListViewItem!", "Error", 0,
                       MB_OK | MB_ICONEXCLAMATION);
+    return InsertListViewRow(pLB, pEntry, position);
+}
+
+int DFrame::InsertListViewRow(CustomListBox* pLB, void* pData, int position)
+{
     const int row = pLB->InsertString("NA", position);
     if (row < 0) {
         WinMessageBox(HWND_DESKTOP, HWindow(), "Can't add item to list.", "Too Many List Items", 0,
                       MB_OK | MB_ICONHAND);
         return -1;
     }
-    pLB->SetItemData(row, pEntry);
+    pLB->SetItemData(row, pData);
     pLB->SetItemHeight(ROW_HEIGHT);
     return row;
 }

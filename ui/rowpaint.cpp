@@ -27,22 +27,22 @@ void Pel(HPS hps, LONG x, LONG y)
     GpiSetPel(hps, &pt);
 }
 
+void UsePen(HPS hps, const LINEBUNDLE& pen)
+{
+    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
+}
+
 // Outline and interior in one colour each; both corners belong to the box.
 void FilledBox(HPS hps, LONG xLeft, LONG yTop, LONG xRight, LONG yBottom, const LINEBUNDLE& pen,
                LONG lFill)
 {
-    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
+    UsePen(hps, pen);
     const AREABUNDLE brush{lFill, PATSYM_SOLID};
     GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &brush);
     const POINTL start{xLeft, yTop};
     const POINTL corner{xRight, yBottom};
     GpiMove(hps, &start);
     GpiBox(hps, DRO_OUTLINEFILL, &corner, 0, 0);
-}
-
-void UsePen(HPS hps, const LINEBUNDLE& pen)
-{
-    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
 }
 
 // The row's background: read again at every row, so a change of the colour

@@ -3,7 +3,7 @@
 // from the drives.
 #include "ui/dframe.h"
 
-#include "platform/pm/pmptr.h"
+#include "fileops/progress.h"
 #include "resources/cmids.h"
 
 // ---------------------------------------------------------------- rows
@@ -44,11 +44,6 @@ void TreePaneRows::Invalidate()
 }
 
 // ---------------------------------------------------------------- behaviour
-
-void DFrame::SetWaitPointer(bool wait)
-{
-    WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, wait ? SPTR_WAIT : SPTR_ARROW, false));
-}
 
 void DFrame::FillFileList()
 {

@@ -236,13 +236,19 @@ struct COPYSOURCE {
 };
 
 // Data, user extended attributes, permission bits and times, through the
-// descriptors.
-APIRET CopyContents(const COPYSOURCE& from, int out)
+// descriptors. modeAsked: out was created with the source's permission
+// bits, which the umask or a default ACL may have changed.
+APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
 {
     APIRET rc = CopyData(from.fd, out, from.st.st_size, from.readFault, from.writeFault);
     if (rc == NO_ERROR)
         rc = CopyUserXattrs(from.fd, out, from.option);
-    if (rc == NO_ERROR && ::fchmod(out, from.st.st_mode & 0777) != 0)
+    // A look at the mode is cheaper than a change of it (which writes the
+    // inode), and the mode asked for mostly is the mode given.
+    const mode_t mode = from.st.st_mode & 0777;
+    struct stat given;
+    const bool modeOk = modeAsked && ::fstat(out, &given) == 0 && (given.st_mode & 07777) == mode;
+    if (rc == NO_ERROR && !modeOk && ::fchmod(out, mode) != 0)
         rc = WriteError(errno);
     const timespec times[2] = {from.st.st_atim, from.st.st_mtim};
     if (rc == NO_ERROR && ::futimens(out, times) != 0)
@@ -297,7 +303,7 @@ APIRET CopyIntoNamedFile(const COPYSOURCE& from, const COPYTARGET& out)
         if (errno != EEXIST || attempt > 100)
             return CreateError(errno);
     }
-    APIRET rc = CopyContents(from, fd.get());
+    APIRET rc = CopyContents(from, fd.get(), false);
     if (fd.close() != 0 && rc == NO_ERROR)
         rc = WriteError(errno);
     if (rc != NO_ERROR) {
@@ -356,7 +362,9 @@ APIRET LinkError(int err)
 APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fallbacks, bool* pUnavailable)
 {
     *pUnavailable = false;
-    FileDescriptor fd(::open(out.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    // No one can open a file without a name, so it may carry the source's
+    // permission bits from the start.
+    FileDescriptor fd(::open(out.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st.st_mode & 0777));
     if (fd.get() < 0) {
         // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR
         // from kernels that do not know the flag.
@@ -368,7 +376,7 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
     }
     // Until it is linked, closing the descriptor frees the file: a failure
     // from here on leaves nothing behind.
-    APIRET rc = CopyContents(from, fd.get());
+    APIRET rc = CopyContents(from, fd.get(), true);
     if (rc != NO_ERROR)
         return rc;
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -131,6 +133,55 @@ ULONG ParseDosAttrib(std::string_view text)
     return value & kXattrBits;
 }
 
+namespace {
+
+// getxattrat (Linux 6.13) reads an attribute relative to an open directory,
+// which spares the walk of the whole path for every entry of a listing.
+// Measured on 100,000 entries: see FillEntries.
+#if defined(SYS_getxattrat)
+constexpr long kSysGetxattrat = SYS_getxattrat;
+#elif defined(__x86_64__) || defined(__aarch64__) || defined(__riscv) || defined(__i386__) || defined(__arm__)
+constexpr long kSysGetxattrat = 464;
+#else
+constexpr long kSysGetxattrat = -1;
+#endif
+
+struct XATTRARGS {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+
+std::atomic<bool> g_noGetxattrat{kSysGetxattrat < 0};
+
+// getxattr of name in the directory dirFd, following a final link; -1 with
+// errno ENOSYS where the kernel lacks the call.
+ssize_t GetXattrAt(int dirFd, const char* name, const char* attr, void* value, std::size_t size)
+{
+    if (g_noGetxattrat.load(std::memory_order_relaxed)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    XATTRARGS args = {reinterpret_cast<std::uintptr_t>(value), std::uint32_t(size), 0};
+    const long n = ::syscall(kSysGetxattrat, dirFd, name, 0, attr, &args, sizeof args);
+    if (n < 0 && errno == ENOSYS)
+        g_noGetxattrat = true;
+    return ssize_t(n);
+}
+
+}  // namespace
+
+ULONG ReadDosAttribAt(int dirFd, const char* name, const char* linuxPath)
+{
+    char buffer[64];
+    ssize_t n = dirFd == AT_FDCWD ? -1 : GetXattrAt(dirFd, name, kDosAttribName, buffer, sizeof buffer);
+    if (n < 0 && (dirFd == AT_FDCWD || errno == ENOSYS || errno == EPERM))
+        return ReadDosAttrib(linuxPath, true);  // a kernel (or filter) without the call
+    if (n < 0 && errno == ERANGE)
+        return ReadDosAttrib(linuxPath, true);
+    return n > 0 ? ParseDosAttrib(std::string_view(buffer, std::size_t(n))) : 0;
+}
+
 ULONG ReadDosAttrib(const char* linuxPath, bool followLink)
 {
     char buffer[64];
@@ -146,10 +197,38 @@ ULONG ReadDosAttrib(const char* linuxPath, bool followLink)
     return n > 0 ? ParseDosAttrib(std::string_view(buffer, std::size_t(n))) : 0;
 }
 
+namespace {
+
+// localtime_r takes the time-zone lock of the C library for every call, and
+// the threads of a large listing queue on it. Files of one directory often
+// share a minute, so each thread keeps the last local time it was given and
+// counts seconds on from it within the same minute: the local minute can
+// only change at a minute boundary (offsets since 1972 are whole minutes),
+// and a leap second (tm_sec 60) never falls inside the counted range.
+bool LocalTime(time_t t, struct tm* pLocal)
+{
+    thread_local time_t lastTime = 0;
+    thread_local struct tm lastLocal = {};
+    thread_local bool valid = false;
+    if (valid && t >= lastTime - lastLocal.tm_sec && t - lastTime <= 59 - lastLocal.tm_sec) {
+        *pLocal = lastLocal;
+        pLocal->tm_sec = lastLocal.tm_sec + int(t - lastTime);
+        return true;
+    }
+    if (!::localtime_r(&t, pLocal))
+        return false;
+    lastTime = t;
+    lastLocal = *pLocal;
+    valid = lastLocal.tm_sec <= 59;
+    return true;
+}
+
+}  // namespace
+
 void PackDateTime(time_t t, USHORT* pDate, USHORT* pTime)
 {
     struct tm local = {};
-    if (!::localtime_r(&t, &local)) {
+    if (!LocalTime(t, &local)) {
         *pDate = USHORT(1 | (1 << 5));
         *pTime = 0;
         return;
@@ -202,7 +281,7 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
     if (name[0] == '.' && !dotEntry)
         attr |= FILE_HIDDEN;
     if (!dangling)
-        attr |= ReadDosAttrib(full.c_str(), true);
+        attr |= ReadDosAttribAt(dirFd, statName, full.c_str());
     pBuf->attrFile = attr;
     PackDateTime(st.st_mtim.tv_sec, &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
     pBuf->achName = name;

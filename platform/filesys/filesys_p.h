@@ -59,7 +59,7 @@ struct RESOLVED {
 // Exact first, then per component a unique case-insensitive match.
 // allowMissingLast: a last component that does not exist is kept as written.
 APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* pOut);
-APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut);
+APIRET ResolveParsed(OS2PATH path, bool allowMissingLast, RESOLVED* pOut);
 std::string JoinLinux(const std::string& root, const std::vector<std::string>& components);
 
 // The single name in directory dirPath that equals name without regard to
@@ -80,6 +80,9 @@ constexpr const char* kDosAttribName = "user.DOSATTRIB";
 // The bits kept in user.DOSATTRIB (hex text such as "0x22"); 0 when the
 // attribute is absent or unreadable.
 ULONG ReadDosAttrib(const char* linuxPath, bool followLink);
+// The same for entry name of the open directory dirFd (following a final
+// link), linuxPath being its full path; dirFd may be AT_FDCWD.
+ULONG ReadDosAttribAt(int dirFd, const char* name, const char* linuxPath);
 ULONG ParseDosAttrib(std::string_view text);
 
 // Packed OS/2 date and time words of a time in local time, clamped to

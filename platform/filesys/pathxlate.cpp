@@ -139,7 +139,12 @@ bool HasIndexFor(const std::string& dirPath)
 
 std::string JoinLinux(const std::string& root, const std::vector<std::string>& components)
 {
-    std::string path = root;
+    std::size_t length = root.size();
+    for (const std::string& name : components)
+        length += name.size() + 1;
+    std::string path;
+    path.reserve(length);
+    path = root;
     for (const std::string& name : components) {
         if (path.empty() || path.back() != '/')
             path += '/';
@@ -235,12 +240,12 @@ APIRET ParseOs2Path(const std::string& os2Path, OS2PATH* pPath)
         std::size_t end = pos;
         while (end < os2Path.size() && !IsSeparator(os2Path[end]))
             ++end;
-        std::string name = os2Path.substr(pos, end - pos);
+        const std::string_view name(os2Path.data() + pos, end - pos);
         if (name == "..") {
             if (!path.components.empty())
                 path.components.pop_back();
         } else if (!name.empty() && name != ".") {
-            path.components.push_back(std::move(name));
+            path.components.emplace_back(name);
         }
         pos = end + 1;
     }
@@ -248,14 +253,14 @@ APIRET ParseOs2Path(const std::string& os2Path, OS2PATH* pPath)
     return NO_ERROR;
 }
 
-APIRET ResolveParsed(const OS2PATH& path, bool allowMissingLast, RESOLVED* pOut)
+APIRET ResolveParsed(OS2PATH path, bool allowMissingLast, RESOLVED* pOut)
 {
     RESOLVED out;
     out.drive = path.drive;
     std::string root = DriveRoot(path.drive);
     if (root.empty())
         return ERROR_INVALID_DRIVE;
-    out.components = path.components;
+    out.components = std::move(path.components);
     out.linuxPath = JoinLinux(root, out.components);
     if (out.linuxPath.size() > MAX_PATH_BYTES)
         return ERROR_FILENAME_EXCED_RANGE;
@@ -365,7 +370,7 @@ APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* 
 {
     OS2PATH path;
     APIRET rc = ParseOs2Path(os2Path, &path);
-    return rc != NO_ERROR ? rc : ResolveParsed(path, allowMissingLast, pOut);
+    return rc != NO_ERROR ? rc : ResolveParsed(std::move(path), allowMissingLast, pOut);
 }
 
 APIRET FromErrno(int err, APIRET fallback)

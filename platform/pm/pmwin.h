@@ -118,7 +118,7 @@ constexpr ULONG SWP_SHOW = 0x0008;
 constexpr ULONG SWP_HIDE = 0x0010;
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 // The client rectangle (0, 0, width, height). A minimized frame reports the
-// size of its icon (SV_CXICON x SV_CYICON), as on the original desktop.
+// size of its icon (SV_CXICON x SV_CYICON), as on the OS/2 desktop.
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* prcl);
 // Schedule a repaint of a rectangle (nullptr: the whole window).
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);

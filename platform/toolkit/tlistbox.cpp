@@ -10,6 +10,7 @@
 #include <new>
 
 #include "platform/pm/pmqt.h"
+#include "platform/toolkit/toolkit_p.h"
 
 TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
                    TListBoxOwner* owner)
@@ -497,47 +498,19 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 
 // ---------------------------------------------------------------- mouse
 
-USHORT TListBox::KeysOf(Qt::KeyboardModifiers modifiers)
-{
-    USHORT keys = 0;
-    if (modifiers & Qt::ShiftModifier)
-        keys |= KC_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        keys |= KC_CTRL;
-    if (modifiers & Qt::AltModifier)
-        keys |= KC_ALT;
-    return keys;
-}
-
-static int ButtonNumber(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return TWindow::BUTTON1;
-    case Qt::RightButton: return TWindow::BUTTON2;
-    case Qt::MiddleButton: return TWindow::BUTTON3;
-    default: return 0;
-    }
-}
-
-static POINTL PointOf(const QMouseEvent* event)
-{
-    const QPoint pt = event->position().toPoint();
-    return POINTL{pt.x(), pt.y()};
-}
-
 void TListBox::mousePressEvent(QMouseEvent* event)
 {
-    EvButtonDown(ButtonNumber(event->button()), PointOf(event), KeysOf(event->modifiers()));
+    EvButtonDown(ButtonOf(event->button()), PointOf(event), KeysOf(event->modifiers()));
 }
 
 void TListBox::mouseReleaseEvent(QMouseEvent* event)
 {
-    EvButtonUp(ButtonNumber(event->button()), PointOf(event), KeysOf(event->modifiers()));
+    EvButtonUp(ButtonOf(event->button()), PointOf(event), KeysOf(event->modifiers()));
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    EvButtonDblClk(ButtonNumber(event->button()), PointOf(event), KeysOf(event->modifiers()));
+    EvButtonDblClk(ButtonOf(event->button()), PointOf(event), KeysOf(event->modifiers()));
 }
 
 void TListBox::mouseMoveEvent(QMouseEvent* event)

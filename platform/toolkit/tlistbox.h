@@ -151,8 +151,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-    static USHORT KeysOf(Qt::KeyboardModifiers modifiers);
-
 private:
     struct ROW {
         std::string text;

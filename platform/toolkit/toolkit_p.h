@@ -4,11 +4,44 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QWidget>
 
-class TWindow;
+#include "platform/pm/pmwin.h"
+#include "platform/toolkit/twindow.h"
+
 class TDecoratedFrame;
 class TDialog;
+
+// The mouse as the windows' handlers see it: KC_ key flags, TWindow button
+// numbers (0 for any other button) and the point in client coordinates.
+inline USHORT KeysOf(Qt::KeyboardModifiers modifiers)
+{
+    USHORT fs = 0;
+    if (modifiers & Qt::ShiftModifier)
+        fs |= KC_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        fs |= KC_CTRL;
+    if (modifiers & Qt::AltModifier)
+        fs |= KC_ALT;
+    return fs;
+}
+
+inline int ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return TWindow::BUTTON1;
+    case Qt::RightButton: return TWindow::BUTTON2;
+    case Qt::MiddleButton: return TWindow::BUTTON3;
+    default: return 0;
+    }
+}
+
+inline POINTL PointOf(const QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    return POINTL{p.x(), p.y()};
+}
 
 class TWindowEvents : public QWidget {
 public:

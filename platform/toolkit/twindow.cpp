@@ -7,38 +7,6 @@
 #include "platform/pm/pmqt.h"
 #include "platform/toolkit/toolkit_p.h"
 
-namespace {
-
-USHORT KeysOf(Qt::KeyboardModifiers modifiers)
-{
-    USHORT fs = 0;
-    if (modifiers & Qt::ShiftModifier)
-        fs |= KC_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        fs |= KC_CTRL;
-    if (modifiers & Qt::AltModifier)
-        fs |= KC_ALT;
-    return fs;
-}
-
-int ButtonOf(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return TWindow::BUTTON1;
-    case Qt::RightButton: return TWindow::BUTTON2;
-    case Qt::MiddleButton: return TWindow::BUTTON3;
-    default: return 0;
-    }
-}
-
-POINTL PointOf(const QMouseEvent* e)
-{
-    const QPoint p = e->position().toPoint();
-    return POINTL{p.x(), p.y()};
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------- TWindowEvents
 
 void TWindowEvents::paintEvent(QPaintEvent* e)

@@ -227,7 +227,7 @@ TEST_F(DeleteTest, DeepTreesAreCopiedAndDeleted)
 {
     std::string rel = "S/D";
     for (int i = 0; i < 400; ++i)
-        rel += "/d";  // 800 levels of path text, deeper than any fixed buffer of the original
+        rel += "/d";  // 800 levels of path text, deeper than any fixed-size path buffer
     tree.createFile(rel + "/LEAF.TXT", "leaf");
     Selection sel;
     sel.dir("D");

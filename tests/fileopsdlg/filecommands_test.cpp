@@ -28,14 +28,6 @@ protected:
             main->FilePane()->SetSel(FileRow(name), true);
         }
     }
-    int TreeRow(const std::string& name) const
-    {
-        for (int row = 0; row < main->TreePane()->GetCount(); ++row) {
-            if (TreeName(row) == name)
-                return row;
-        }
-        return -1;
-    }
     std::vector<std::string> TreeNames() const
     {
         std::vector<std::string> names;

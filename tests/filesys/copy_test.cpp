@@ -190,4 +190,114 @@ TEST_F(CopyTest, FailedCopyLeavesOldTargetWholeAndNoPartialFile)
     }
 }
 
+// Each way a copy can reach its name: an unnamed file linked by its
+// descriptor, linked through /proc, a named temporary file where unnamed
+// files are lacking, and the second try with one where neither link works.
+const int kWays[] = {0, COPY_NO_LINK_BY_FD, COPY_NO_UNNAMED_FILE, COPY_NO_LINK_BY_FD | COPY_NO_LINK_BY_PROC};
+
+// The umask of the process for one test.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
+    ~Umask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST_F(CopyTest, EveryWayToTheTargetGivesTheWholeCopyOrNothing)
+{
+    std::string data(300 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 13 + i / 977);
+    dir.createFile("src/file", data);
+    const std::string src = dir.path("src/file");
+    ::chmod(src.c_str(), 0664);
+    const timespec times[2] = {{1000000000, 0}, {1300000000, 700}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+    const Umask umask(077);  // the permission bits must not depend on it
+    for (int way : kWays) {
+        SCOPED_TRACE(way);
+        dir.createFile("dst/old", "old contents");
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\new", kOption), NO_ERROR);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\old", kOption), NO_ERROR);
+        for (const char* name : {"dst/new", "dst/old"}) {
+            EXPECT_EQ(dir.read(name), data) << name;
+            const struct stat st = StatOf(dir.path(name));
+            EXPECT_EQ(st.st_mode & 07777, 0664u) << name;
+            EXPECT_EQ(st.st_mtim.tv_sec, 1300000000) << name;
+            EXPECT_EQ(st.st_mtim.tv_nsec, 700) << name;
+        }
+        // A failure halfway: the existing target stays whole, a new one
+        // never appears, and no temporary file is left.
+        dir.createFile("dst/old", "old contents");
+        DosInjectCopyFallbacks(way);
+        DosInjectWriteFault(ENOSPC, 100000);
+        EXPECT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\other", kOption), ERROR_DISK_FULL);
+        DosInjectCopyFallbacks(way);
+        DosInjectReadFault(EIO, 200000);
+        EXPECT_EQ(DosCopy("C:\\src\\file", "C:\\dst\\old", kOption), ERROR_READ_FAULT);
+        EXPECT_EQ(dir.read("dst/old"), "old contents");
+        EXPECT_EQ(Listing(dir.path("dst")), (std::vector<std::string>{"new", "old"}));
+        ASSERT_EQ(::unlink(dir.path("dst/new").c_str()), 0);
+    }
+}
+
+TEST_F(CopyTest, NamesAddedBetweenCopiesAreFound)
+{
+    // Copies into one directory learn from its name index whether a target
+    // is there; what another program adds meanwhile must still count.
+    dir.createFile("src/a", "new");
+    dir.createDir("dst");
+    ASSERT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\first", kOption), NO_ERROR);
+    dir.createFile("dst/locked", "theirs");
+    ::chmod(dir.path("dst/locked").c_str(), 0444);
+    dir.createFile("dst/CASE", "theirs");
+    // Kernels with coarse timestamps may give our change and theirs one time.
+    const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.path("dst").c_str(), later, 0), 0);
+    EXPECT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\locked", kOption), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(dir.read("dst/locked"), "theirs");
+    ASSERT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\case", kOption), NO_ERROR);
+    EXPECT_EQ(dir.read("dst/CASE"), "new");
+    EXPECT_EQ(Listing(dir.path("dst")), (std::vector<std::string>{"CASE", "first", "locked"}));
+}
+
+TEST_F(CopyTest, NewcomerUnderTheTargetNameIsJudgedLikeAnExistingTarget)
+{
+    // A file that takes the target's name after the look at the directory
+    // (shown here by hiding it from the name index: the directory's time
+    // is put back) is replaced only on the terms of an existing target.
+    dir.createFile("src/a", "new");
+    dir.createDir("dst");
+    const std::string dst = dir.path("dst");
+    for (int way : {0, COPY_NO_UNNAMED_FILE}) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\first", kOption), NO_ERROR);
+        const struct stat before = StatOf(dst);
+        dir.createFile("dst/locked", "theirs");
+        ::chmod(dir.path("dst/locked").c_str(), 0444);
+        dir.createFile("dst/plain", "theirs");
+        const timespec back[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dst.c_str(), back, 0), 0);
+        DosInjectCopyFallbacks(way);
+        EXPECT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\locked", kOption), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(dir.read("dst/locked"), "theirs");
+        ASSERT_EQ(::utimensat(AT_FDCWD, dst.c_str(), back, 0), 0);
+        DosInjectCopyFallbacks(way);
+        EXPECT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\plain", DCPY_FAILEAS), ERROR_ACCESS_DENIED)
+            << "without DCPY_EXISTING a newcomer is kept";
+        EXPECT_EQ(dir.read("dst/plain"), "theirs");
+        ASSERT_EQ(::utimensat(AT_FDCWD, dst.c_str(), back, 0), 0);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\a", "C:\\dst\\plain", kOption), NO_ERROR);
+        EXPECT_EQ(dir.read("dst/plain"), "new");
+        EXPECT_EQ(Listing(dst), (std::vector<std::string>{"first", "locked", "plain"}));
+        for (const char* name : {"dst/first", "dst/locked", "dst/plain"})
+            ASSERT_EQ(::unlink(dir.path(name).c_str()), 0);
+    }
+}
+
 }  // namespace

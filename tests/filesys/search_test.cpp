@@ -209,6 +209,27 @@ TEST(Search, PackedDatesInLocalTimeClamped)
     EXPECT_EQ(all["known"].ftimeLastWrite, (59 / 2) | (37 << 5) | (14 << 11));
 }
 
+TEST(Search, PackedTimesAgreeWithLocalTimeAcrossMinutes)
+{
+    // Packing reuses the last local time within its minute: times going
+    // back and forth over minute, hour and day boundaries must still pack
+    // as a fresh localtime_r gives them.
+    const time_t base = time_t(1711990800);  // 2024-04-01, on the hour in most zones
+    std::vector<time_t> times;
+    for (time_t step : {0, 59, 60, 61, 1, 119, 120, -1, -60, -61, 3599, 3600, 86399, 86400, 30, 89, 90})
+        times.push_back(base + step);
+    for (time_t t = base - 130; t < base + 130; t += 7)
+        times.push_back(t);
+    for (time_t t : times) {
+        struct tm local = {};
+        ASSERT_NE(::localtime_r(&t, &local), nullptr);
+        USHORT date = 0, time = 0;
+        filesys::PackDateTime(t, &date, &time);
+        EXPECT_EQ(date, local.tm_mday | ((local.tm_mon + 1) << 5) | ((local.tm_year + 1900 - 1980) << 9)) << t;
+        EXPECT_EQ(time, local.tm_sec / 2 | (local.tm_min << 5) | (local.tm_hour << 11)) << t;
+    }
+}
+
 TEST(Search, LinksDescribeTheirTargets)
 {
     TestDir dir;

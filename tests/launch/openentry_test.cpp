@@ -63,15 +63,6 @@ protected:
         ::chmod(dir.path(rel).c_str(), 0755);
     }
 
-    // The tree row called name, -1 if none.
-    int TreeRow(const std::string& name) const
-    {
-        for (int row = 0; row < main->TreePane()->GetCount(); ++row) {
-            if (TreeName(row) == name)
-                return row;
-        }
-        return -1;
-    }
     std::string SelectedTreeName() const { return TreeName(main->TreePane()->GetSelIndex()); }
 
     // Shows C:\<sub> in the file list through the tree: C: is selected and

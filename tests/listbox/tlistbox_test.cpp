@@ -73,7 +73,7 @@ TEST_F(ListBoxTest, ClickBelowTheLastRowChangesNothing)
     EXPECT_EQ(lb->GetSelCount(), 0);
 }
 
-// Parts of the program rely on the operations raising LN_SELECT as the
+// The panes rely on the operations raising LN_SELECT as the
 // user's clicks do (selecting a tree row refills the file list).
 TEST_F(ListBoxTest, OperationsNotifyLikeTheUser)
 {

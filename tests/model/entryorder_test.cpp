@@ -39,8 +39,8 @@ std::vector<std::string> Sorted(std::vector<FILEENTRY>& entries, LONG key)
     return Names(v);
 }
 
-// The reference: the insertion the original design uses, shifting from the
-// end while the new entry precedes the one before the gap.
+// The reference: a stable insertion sort, shifting from the end while the
+// new entry precedes the one before the gap; the real sort must give its order.
 std::vector<FILEENTRY*> LiteralInsertionSort(const std::vector<FILEENTRY*>& input, LONG key)
 {
     std::vector<FILEENTRY*> out;

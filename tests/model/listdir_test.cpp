@@ -101,7 +101,7 @@ TEST_F(ListDirectoryTest, PathsKeysAndUnreadableDirectories)
     EXPECT_TRUE(list[0]->isLink);
     EXPECT_EQ(list[1]->size, 3000u);
 
-    // Case does not matter in the path, as on the original platform.
+    // Case does not matter in the path, as on OS/2.
     EXPECT_EQ(Names(ListDirectory("c:\\sub", "*.DAT", false, SORT_NAME)),
               (std::vector<std::string>{"alink", "big.dat", "mid.dat"}));
 

@@ -1,4 +1,4 @@
-// Message boxes: the real box answers the keys of the original desktop, and
+// Message boxes: the real box answers the keys of the OS/2 desktop, and
 // every box goes through the responder with owner, text, caption and style.
 #include <gtest/gtest.h>
 

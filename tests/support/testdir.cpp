@@ -19,7 +19,7 @@ TestDir::TestDir(const std::string& extraDrives)
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
     root_ = templ;
-    std::string spec = "C=" + root_;
+    std::string driveMap = "C=" + root_;
     std::stringstream extra(extraDrives);
     std::string pair;
     while (std::getline(extra, pair, ';')) {
@@ -27,10 +27,10 @@ TestDir::TestDir(const std::string& extraDrives)
             continue;
         std::string dir = path(pair.substr(2));
         fs::create_directories(dir);
-        spec += ";" + pair.substr(0, 2) + dir;
+        driveMap += ";" + pair.substr(0, 2) + dir;
     }
-    if (!DrvSetMap(spec))
-        throw std::runtime_error("DrvSetMap refused " + spec);
+    if (!DrvSetMap(driveMap))
+        throw std::runtime_error("DrvSetMap refused " + driveMap);
 }
 
 TestDir::~TestDir()

@@ -1,3 +1,4 @@
+// One application object for the window tests of every folder.
 #include <QApplication>
 
 #include <gtest/gtest.h>

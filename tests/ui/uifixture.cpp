@@ -76,6 +76,15 @@ std::string ShellTest::TreeName(int row) const
     return node ? node->name : std::string("<none>");
 }
 
+int ShellTest::TreeRow(const std::string& name) const
+{
+    for (int row = 0; row < main->TreePane()->GetCount(); ++row) {
+        if (TreeName(row) == name)
+            return row;
+    }
+    return -1;
+}
+
 FILEENTRY* ShellTest::FileEntryAt(int row) const
 {
     return static_cast<FILEENTRY*>(main->FilePane()->GetItemData(row));

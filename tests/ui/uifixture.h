@@ -35,6 +35,8 @@ protected:
     // The row of the file list showing the entry called name, -1 if none.
     int FileRow(const std::string& name) const;
     std::string TreeName(int row) const;
+    // The tree row called name, -1 if none.
+    int TreeRow(const std::string& name) const;
     FILEENTRY* FileEntryAt(int row) const;
     std::string StatusText() const;
     bool MenuChecked(USHORT id) const;

@@ -1,21 +1,14 @@
 #include "ui/customlistbox.h"
 
-#include <QDragEnterEvent>
-#include <QDragLeaveEvent>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QMimeData>
-
-#include "platform/drag/pmdragqt.h"
-
 CustomListBox::CustomListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
                              TListBoxOwner* owner, CustomListBoxParent* mouseReceiver)
     : TListBox(parent, id, x, y, w, h, style, owner),
       hwndParent(GetParentHandle()),
       pParent(parent ? mouseReceiver : nullptr)
 {
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
+    // Other applications' drags over the pane are the main window's to
+    // answer, tagged with the pane's id.
+    DrgAcceptDroppedFiles(GetHandle(), hwndParent, static_cast<USHORT>(id));
 }
 
 POINTL CustomListBox::ToParent(const POINTL& ptl) const
@@ -62,52 +55,3 @@ MRESULT CustomListBox::DragMsg(ULONG msg, PDRAGINFO pdinfo)
     return WinSendMsg(hwndParent, msg, MPFROMP(pdinfo), MPFROMLONG(GetId()));
 }
 
-// ---------------------------------------------------------------- Qt's drag events
-
-MRESULT CustomListBox::SendDragOver(QDropEvent* event, ULONG msg)
-{
-    DRAGINFO info = DrgInfoFromEvent(event, viewport());
-    return DragMsg(msg, &info);
-}
-
-// Entering only opens the conversation: Qt follows an accepted enter with a
-// move at once, and the move carries the main window's answer.
-void CustomListBox::dragEnterEvent(QDragEnterEvent* event)
-{
-    usLastAnswer = DOR_NODROP;
-    event->accept();
-}
-
-void CustomListBox::dragMoveEvent(QDragMoveEvent* event)
-{
-    const MRESULT reply = SendDragOver(event, DM_DRAGOVER);
-    usLastAnswer = SHORT1FROMMR(reply);
-    usLastOperation = SHORT2FROMMR(reply);
-    if (usLastAnswer == DOR_DROP) {
-        event->setDropAction(DrgAgreedAction(usLastOperation, event->proposedAction()));
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void CustomListBox::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    DRAGINFO info;
-    DragMsg(DM_DRAGLEAVE, &info);
-    usLastAnswer = DOR_NODROP;
-    event->accept();
-}
-
-// The source learns the operation agreed at the last drag-over.
-void CustomListBox::dropEvent(QDropEvent* event)
-{
-    if (usLastAnswer != DOR_DROP) {
-        event->ignore();
-        return;
-    }
-    SendDragOver(event, DM_DROP);
-    event->setDropAction(DrgAgreedAction(usLastOperation, event->proposedAction()));
-    event->accept();
-    usLastAnswer = DOR_NODROP;
-}

@@ -42,8 +42,9 @@ public:
     LONG GetDragTracking() const { return fDragTracking; }
 
     // DM_DRAGOVER, DM_DRAGLEAVE, DM_DROPHELP and DM_DROP: sent on to the
-    // parent window at once with this pane's id as second parameter; the
-    // parent's answer is the answer. Without a parent the answer is 0.
+    // parent window at once with this pane's id as second parameter, as the
+    // drag services deliver the drags over the pane; the parent's answer is
+    // the answer. Without a parent the answer is 0.
     MRESULT DragMsg(ULONG msg, PDRAGINFO pdinfo);
 
 protected:
@@ -52,18 +53,10 @@ protected:
     void EvMouseMove(const POINTL& ptl, USHORT fsKeys) override;
     bool EvControlPointer(const POINTL& ptl) override;
 
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     POINTL ToParent(const POINTL& ptl) const;
-    MRESULT SendDragOver(QDropEvent* event, ULONG msg);
 
     HWND hwndParent = nullptr;
     CustomListBoxParent* pParent = nullptr;
     LONG fDragTracking = 0;
-    USHORT usLastAnswer = DOR_NODROP;  // of the latest DM_DRAGOVER
-    USHORT usLastOperation = DO_DEFAULT;
 };

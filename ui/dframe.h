@@ -5,7 +5,7 @@
 //
 // The work is split by concern: dframe.cpp (state, set-up, teardown),
 // treepane.cpp, filepane.cpp, commands.cpp (routing, enable rules,
-// handlers), commands_pending.cpp (handlers other subsystems fill in),
+// handlers), commands_routed.cpp (handlers other subsystems fill in),
 // rowpaint.cpp and framepaint.cpp (painting, layout).
 #pragma once
 
@@ -195,7 +195,7 @@ private:
     void CmAbout();
 
     // Handlers of the commands and events that other subsystems implement
-    // (commands_pending.cpp): each is reached from the routing table.
+    // (commands_routed.cpp): each is reached from the routing table.
     void OpenEntry();
     void CmMove();
     void CmCopy();

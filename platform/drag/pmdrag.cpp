@@ -1,5 +1,6 @@
 #include "platform/drag/pmdrag.h"
 
+#include <QAbstractScrollArea>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -10,7 +11,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "platform/drag/pmdragqt.h"
 #include "platform/filesys/dosfile.h"
 #include "platform/pm/pmqt.h"
 
@@ -76,72 +76,9 @@ DRAGITEM ItemOf(const QUrl& url, USHORT fsSupportedOps)
     return item;
 }
 
-// Turns Qt's drag events over a window into the drag messages of its
-// handler, and the handler's answers into what the dragging application is
-// told.
-class DropTarget : public QObject {
-public:
-    explicit DropTarget(QWidget* w) : QObject(w), window_(w) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != window_)
-            return false;
-        switch (event->type()) {
-        case QEvent::DragEnter:
-            // Qt follows an accepted enter with a move at once; the move
-            // carries the handler's answer.
-            lastAnswer_ = DOR_NODROP;
-            event->accept();
-            return true;
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            DRAGINFO info = DrgInfoFromEvent(e, window_);
-            const MRESULT reply = WinSendMsg(HwndOf(window_), DM_DRAGOVER, &info, nullptr);
-            lastAnswer_ = SHORT1FROMMR(reply);
-            lastOperation_ = SHORT2FROMMR(reply);
-            if (lastAnswer_ == DOR_DROP) {
-                e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
-                e->accept();
-            } else {
-                e->ignore();
-            }
-            return true;
-        }
-        case QEvent::DragLeave: {
-            DRAGINFO info;
-            WinSendMsg(HwndOf(window_), DM_DRAGLEAVE, &info, nullptr);
-            lastAnswer_ = DOR_NODROP;
-            event->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (lastAnswer_ != DOR_DROP) {
-                e->ignore();
-                return true;
-            }
-            DRAGINFO info = DrgInfoFromEvent(e, window_);
-            WinSendMsg(HwndOf(window_), DM_DROP, &info, nullptr);
-            e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
-            e->accept();
-            lastAnswer_ = DOR_NODROP;
-            return true;
-        }
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget* window_;
-    USHORT lastAnswer_ = DOR_NODROP;
-    USHORT lastOperation_ = DO_DEFAULT;
-};
-
-}  // namespace
-
+// The DRAGINFO of a Qt drag event over widget: the user's operation from
+// the modifier keys (Ctrl copy, Shift move, both link, none the default),
+// the pointer on the screen, the data and the actions the source allows.
 DRAGINFO DrgInfoFromEvent(const QDropEvent* event, const QWidget* widget)
 {
     DRAGINFO info;
@@ -158,6 +95,11 @@ DRAGINFO DrgInfoFromEvent(const QDropEvent* event, const QWidget* widget)
     return info;
 }
 
+// The action to agree with the dragging application for an operation that
+// the program accepted. A move is agreed as a copy: across processes Qt
+// tells the source the action of the last drag-over, and a source told
+// "move" deletes its files whether or not this program's copy succeeded.
+// The program deletes each source itself, after its copy.
 Qt::DropAction DrgAgreedAction(USHORT usOperation, Qt::DropAction proposed)
 {
     switch (usOperation) {
@@ -167,6 +109,98 @@ Qt::DropAction DrgAgreedAction(USHORT usOperation, Qt::DropAction proposed)
     default: return proposed;
     }
 }
+
+// Turns Qt's drag events over a widget into drag messages to the window
+// that answers them (mp2 the id of the control they happened over, 0 for
+// the window itself), and its answers into what the dragging application
+// is told.
+class DropTarget : public QObject {
+public:
+    DropTarget(QWidget* w, HWND hwndTarget, USHORT idControl)
+        : QObject(w), window_(w), target_(hwndTarget), id_(idControl) {}
+
+    void Retarget(HWND hwndTarget, USHORT idControl)
+    {
+        target_ = hwndTarget;
+        id_ = idControl;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::DragEnter:
+            // Qt follows an accepted enter with a move at once; the move
+            // carries the handler's answer.
+            lastAnswer_ = DOR_NODROP;
+            event->accept();
+            return true;
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            DRAGINFO info = DrgInfoFromEvent(e, window_);
+            const MRESULT reply = Send(DM_DRAGOVER, &info);
+            lastAnswer_ = SHORT1FROMMR(reply);
+            lastOperation_ = SHORT2FROMMR(reply);
+            if (lastAnswer_ == DOR_DROP) {
+                e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return true;
+        }
+        case QEvent::DragLeave: {
+            DRAGINFO info;
+            Send(DM_DRAGLEAVE, &info);
+            lastAnswer_ = DOR_NODROP;
+            event->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            // The source learns the operation agreed at the last drag-over.
+            auto* e = static_cast<QDropEvent*>(event);
+            if (lastAnswer_ != DOR_DROP) {
+                e->ignore();
+                return true;
+            }
+            DRAGINFO info = DrgInfoFromEvent(e, window_);
+            Send(DM_DROP, &info);
+            e->setDropAction(DrgAgreedAction(lastOperation_, e->proposedAction()));
+            e->accept();
+            lastAnswer_ = DOR_NODROP;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Without a window to answer, every drag is refused (the reply is 0).
+    MRESULT Send(ULONG msg, PDRAGINFO pdinfo) const
+    {
+        return WinSendMsg(target_, msg, MPFROMP(pdinfo), MPFROMLONG(id_));
+    }
+
+    QWidget* window_;
+    HWND target_;
+    USHORT id_;
+    USHORT lastAnswer_ = DOR_NODROP;
+    USHORT lastOperation_ = DO_DEFAULT;
+};
+
+DropTarget* DropTargetOf(QWidget* w)
+{
+    for (QObject* child : w->children()) {
+        if (auto* target = dynamic_cast<DropTarget*>(child))
+            return target;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 std::vector<DRAGITEM> DrgQueryDragitems(const DRAGINFO* pdinfo)
 {
@@ -243,14 +277,31 @@ HWND DrgQueryActiveSource()
 
 BOOL DrgAcceptDroppedFiles(HWND hwnd)
 {
+    if (!DrgAcceptDroppedFiles(hwnd, hwnd, 0))
+        return false;
+    // The window answers its own drags: a drop on it, or on a child that
+    // passes its drags on to it, was received by it (DrgDrag).
+    WidgetOf(hwnd)->setProperty("pm.droptarget", true);
+    return true;
+}
+
+BOOL DrgAcceptDroppedFiles(HWND hwnd, HWND hwndTarget, USHORT idControl)
+{
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return false;
-    if (!w->property("pm.droptarget").toBool()) {
-        w->setProperty("pm.droptarget", true);
-        w->installEventFilter(new DropTarget(w));
-    }
     w->setAcceptDrops(true);
+    // A list box's drags arrive at its rows' surface, in that surface's
+    // coordinates; over its scroll bars nothing is dropped.
+    QWidget* surface = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+        surface = area->viewport();
+        surface->setAcceptDrops(true);
+    }
+    if (DropTarget* filter = DropTargetOf(surface))
+        filter->Retarget(hwndTarget, idControl);
+    else
+        surface->installEventFilter(new DropTarget(surface, hwndTarget, idControl));
     return true;
 }
 

@@ -107,6 +107,12 @@ HWND DrgQueryActiveSource();
 // DM_DRAGOVER, DM_DRAGLEAVE and DM_DROP (mp1 the DRAGINFO, mp2 0), and the
 // answer to DM_DRAGOVER decides what the dragging application is told.
 BOOL DrgAcceptDroppedFiles(HWND hwnd);
+// The same for a control whose drags another window answers: the messages
+// go to hwndTarget with idControl as mp2, and hwndTarget's answer is the
+// control's (none, when hwndTarget is nullptr, refuses every drag). On a
+// list box the drags over its rows are taken, and DRAGINFO's position is
+// that of the pointer over them. A second call changes the target.
+BOOL DrgAcceptDroppedFiles(HWND hwnd, HWND hwndTarget, USHORT idControl);
 
 // Whether a mouse button is held now: 0x8000 when vk (VK_BUTTON1 the left,
 // VK_BUTTON2 the right button) is down, else 0.

@@ -78,15 +78,6 @@ QPoint DragTest::FilePaneBlank() const
     return QPoint(40, FileClient()->height() - 5);
 }
 
-int DragTest::TreeRow(const std::string& name) const
-{
-    for (int row = 0; row < main->TreePane()->GetCount(); ++row) {
-        if (TreeName(row) == name)
-            return row;
-    }
-    return -1;
-}
-
 void DragTest::SelectFiles(std::initializer_list<const char*> names)
 {
     for (const char* name : names) {

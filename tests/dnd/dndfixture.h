@@ -23,7 +23,6 @@ protected:
     QPoint TreeRowPoint(int row) const;
     // A point of the file pane below its last row.
     QPoint FilePaneBlank() const;
-    int TreeRow(const std::string& name) const;
     void SelectFiles(std::initializer_list<const char*> names);
 
 private:

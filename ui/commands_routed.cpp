@@ -1,6 +1,6 @@
-// Handlers that the routing table reaches but other subsystems carry out:
-// the file operations, the dialogs and both kinds of drag (the open action
-// is in openentry.cpp).
+// The handlers the routing table reaches that other subsystems carry out:
+// the file operation commands and dialogs, the internal drag, and drag and
+// drop with other applications (the open action is in openentry.cpp).
 #include "ui/dframe.h"
 
 #include "dialogs/dialogcommands.h"

@@ -362,8 +362,8 @@ APIRET LinkError(int err)
 APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fallbacks, bool* pUnavailable)
 {
     *pUnavailable = false;
-    // No one can open a file without a name, so it may carry the source's
-    // permission bits from the start.
+    // A file without a name is reached only through this descriptor, so it
+    // may carry the source's permission bits from the start.
     FileDescriptor fd(::open(out.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st.st_mode & 0777));
     if (fd.get() < 0) {
         // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR

@@ -75,8 +75,9 @@ constexpr ULONG DCPY_FAILEAS = 0x04;
 // Copies one regular file (the program calls it with option 5). Replaces an
 // existing target unless it is read-only (ERROR_ACCESS_DENIED). Refuses a
 // copy of a file onto itself, by device and inode (ERROR_ACCESS_DENIED), and
-// leaves it untouched. Writes into a temporary file in the target directory
-// and renames it over the target only when complete, so a failure leaves an
+// leaves it untouched. Writes into a file without a name in the target
+// directory (or, where the file system has none, a temporary file) and
+// gives it the target's name only when complete, so a failure leaves an
 // existing target whole and no partial file. A full disk is ERROR_DISK_FULL.
 // A FIFO, socket or device is never opened (ERROR_ACCESS_DENIED). A symbolic
 // link source is copied as a link. Keeps the last-write time, permission

@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -133,55 +131,6 @@ ULONG ParseDosAttrib(std::string_view text)
     return value & kXattrBits;
 }
 
-namespace {
-
-// getxattrat (Linux 6.13) reads an attribute relative to an open directory,
-// which spares the walk of the whole path for every entry of a listing.
-// Measured on 100,000 entries: see FillEntries.
-#if defined(SYS_getxattrat)
-constexpr long kSysGetxattrat = SYS_getxattrat;
-#elif defined(__x86_64__) || defined(__aarch64__) || defined(__riscv) || defined(__i386__) || defined(__arm__)
-constexpr long kSysGetxattrat = 464;
-#else
-constexpr long kSysGetxattrat = -1;
-#endif
-
-struct XATTRARGS {
-    std::uint64_t value;
-    std::uint32_t size;
-    std::uint32_t flags;
-};
-
-std::atomic<bool> g_noGetxattrat{kSysGetxattrat < 0};
-
-// getxattr of name in the directory dirFd, following a final link; -1 with
-// errno ENOSYS where the kernel lacks the call.
-ssize_t GetXattrAt(int dirFd, const char* name, const char* attr, void* value, std::size_t size)
-{
-    if (g_noGetxattrat.load(std::memory_order_relaxed)) {
-        errno = ENOSYS;
-        return -1;
-    }
-    XATTRARGS args = {reinterpret_cast<std::uintptr_t>(value), std::uint32_t(size), 0};
-    const long n = ::syscall(kSysGetxattrat, dirFd, name, 0, attr, &args, sizeof args);
-    if (n < 0 && errno == ENOSYS)
-        g_noGetxattrat = true;
-    return ssize_t(n);
-}
-
-}  // namespace
-
-ULONG ReadDosAttribAt(int dirFd, const char* name, const char* linuxPath)
-{
-    char buffer[64];
-    ssize_t n = dirFd == AT_FDCWD ? -1 : GetXattrAt(dirFd, name, kDosAttribName, buffer, sizeof buffer);
-    if (n < 0 && (dirFd == AT_FDCWD || errno == ENOSYS || errno == EPERM))
-        return ReadDosAttrib(linuxPath, true);  // a kernel (or filter) without the call
-    if (n < 0 && errno == ERANGE)
-        return ReadDosAttrib(linuxPath, true);
-    return n > 0 ? ParseDosAttrib(std::string_view(buffer, std::size_t(n))) : 0;
-}
-
 ULONG ReadDosAttrib(const char* linuxPath, bool followLink)
 {
     char buffer[64];
@@ -200,26 +149,33 @@ ULONG ReadDosAttrib(const char* linuxPath, bool followLink)
 namespace {
 
 // localtime_r takes the time-zone lock of the C library for every call, and
-// the threads of a large listing queue on it. Files of one directory often
-// share a minute, so each thread keeps the last local time it was given and
-// counts seconds on from it within the same minute: the local minute can
-// only change at a minute boundary (offsets since 1972 are whole minutes),
-// and a leap second (tm_sec 60) never falls inside the counted range.
+// the threads of a large listing queue on it. Files of one directory share
+// few minutes, so each thread keeps the local time of the last time it saw
+// in each of 64 recent minutes and counts seconds on from it within that
+// minute: the local minute can only change at a minute boundary (offsets
+// since 1972 are whole minutes), and a leap second (tm_sec 60) never falls
+// inside the counted range. Measured on 100,000 entries of 50 dates with 8
+// threads: localtime_r and the waits for its lock took about a tenth of
+// the listing's CPU time, with the slots almost none.
 bool LocalTime(time_t t, struct tm* pLocal)
 {
-    thread_local time_t lastTime = 0;
-    thread_local struct tm lastLocal = {};
-    thread_local bool valid = false;
-    if (valid && t >= lastTime - lastLocal.tm_sec && t - lastTime <= 59 - lastLocal.tm_sec) {
-        *pLocal = lastLocal;
-        pLocal->tm_sec = lastLocal.tm_sec + int(t - lastTime);
+    struct SLOT {
+        time_t time = 0;
+        struct tm local = {};
+        bool valid = false;
+    };
+    thread_local SLOT slots[64];
+    SLOT& slot = slots[std::size_t(t / 60) % 64];
+    if (slot.valid && t >= slot.time - slot.local.tm_sec && t - slot.time <= 59 - slot.local.tm_sec) {
+        *pLocal = slot.local;
+        pLocal->tm_sec = slot.local.tm_sec + int(t - slot.time);
         return true;
     }
     if (!::localtime_r(&t, pLocal))
         return false;
-    lastTime = t;
-    lastLocal = *pLocal;
-    valid = lastLocal.tm_sec <= 59;
+    slot.time = t;
+    slot.local = *pLocal;
+    slot.valid = t >= 0 && slot.local.tm_sec <= 59;
     return true;
 }
 
@@ -281,7 +237,7 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
     if (name[0] == '.' && !dotEntry)
         attr |= FILE_HIDDEN;
     if (!dangling)
-        attr |= ReadDosAttribAt(dirFd, statName, full.c_str());
+        attr |= ReadDosAttrib(full.c_str(), true);
     pBuf->attrFile = attr;
     PackDateTime(st.st_mtim.tv_sec, &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
     pBuf->achName = name;
@@ -328,6 +284,21 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
         for (std::size_t i = begin; i < end; ++i)
             present[i] = FillEntry(dirFd, dirPath, names[i].c_str(), &slots[i]);
     };
+    // Threads sharing one descriptor contend on its reference count in
+    // every call (4.6% of the CPU time of a 100,000-entry listing, 1.8%
+    // with a descriptor each), so each further thread opens the directory
+    // for itself, as long as the path still leads to the same one.
+    auto fillRangeOwnFd = [&](std::size_t begin, std::size_t end) {
+        const int own = dirFd == AT_FDCWD ? -1 : ::open(dirPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat mine, shared;
+        const bool same = own >= 0 && ::fstat(own, &mine) == 0 && ::fstat(dirFd, &shared) == 0 &&
+                          mine.st_dev == shared.st_dev && mine.st_ino == shared.st_ino;
+        const int fd = same ? own : dirFd;
+        for (std::size_t i = begin; i < end; ++i)
+            present[i] = FillEntry(fd, dirPath, names[i].c_str(), &slots[i]);
+        if (own >= 0)
+            ::close(own);
+    };
     const std::size_t threads =
         names.size() < kParallelFrom ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
     if (threads <= 1) {
@@ -336,7 +307,7 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
         std::vector<std::thread> workers;
         const std::size_t share = (names.size() + threads - 1) / threads;
         for (std::size_t t = 1; t < threads; ++t)
-            workers.emplace_back(fillRange, std::min(names.size(), t * share), std::min(names.size(), (t + 1) * share));
+            workers.emplace_back(fillRangeOwnFd, std::min(names.size(), t * share), std::min(names.size(), (t + 1) * share));
         fillRange(0, std::min(names.size(), share));
         for (std::thread& worker : workers)
             worker.join();

@@ -80,9 +80,6 @@ constexpr const char* kDosAttribName = "user.DOSATTRIB";
 // The bits kept in user.DOSATTRIB (hex text such as "0x22"); 0 when the
 // attribute is absent or unreadable.
 ULONG ReadDosAttrib(const char* linuxPath, bool followLink);
-// The same for entry name of the open directory dirFd (following a final
-// link), linuxPath being its full path; dirFd may be AT_FDCWD.
-ULONG ReadDosAttribAt(int dirFd, const char* name, const char* linuxPath);
 ULONG ParseDosAttrib(std::string_view text);
 
 // Packed OS/2 date and time words of a time in local time, clamped to

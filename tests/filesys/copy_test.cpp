@@ -42,19 +42,27 @@ std::vector<std::string> Listing(const std::string& path)
 class CopyTest : public ::testing::Test {
 protected:
     void TearDown() override { DosClearInjectedFaults(); }
+    // A source of size bytes in a pattern that shows shifted or lost blocks,
+    // with the given permission bits and last-write time; returns the data.
+    std::string createSource(const std::string& rel, std::size_t size, mode_t mode, timespec mtime)
+    {
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = char(i * 7 + i / 4093);
+        dir.createFile(rel, data);
+        const std::string path = dir.path(rel);
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0);
+        const timespec times[2] = {{1000000000, 0}, mtime};
+        EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return data;
+    }
     TestDir dir;
 };
 
 TEST_F(CopyTest, KeepsDataTimePermissionsAndUserXattrs)
 {
-    std::string data(3 * 1024 * 1024 + 17, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = char(i * 7 + i / 4096);
-    dir.createFile("src/big.bin", data);
+    const std::string data = createSource("src/big.bin", 3 * 1024 * 1024 + 17, 0750, {1234567890, 500});
     const std::string src = dir.path("src/big.bin");
-    ::chmod(src.c_str(), 0750);
-    const timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
     const bool xattrs = ::setxattr(src.c_str(), "user.note", "hello", 5, 0) == 0;
     dir.createDir("dst");
 
@@ -207,14 +215,7 @@ private:
 
 TEST_F(CopyTest, EveryWayToTheTargetGivesTheWholeCopyOrNothing)
 {
-    std::string data(300 * 1024 + 5, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = char(i * 13 + i / 977);
-    dir.createFile("src/file", data);
-    const std::string src = dir.path("src/file");
-    ::chmod(src.c_str(), 0664);
-    const timespec times[2] = {{1000000000, 0}, {1300000000, 700}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+    const std::string data = createSource("src/file", 300 * 1024 + 5, 0664, {1300000000, 700});
     const Umask umask(077);  // the permission bits must not depend on it
     for (int way : kWays) {
         SCOPED_TRACE(way);

@@ -7,7 +7,7 @@ test:
 sanitize:
 	./test.sh --sanitize
 bench:
-	cmake --preset release && cmake --build --preset release --target dorvant-bench
+	cmake --preset release && cmake --build --preset release --target dorvant-bench dorvant-listbox-bench
 run:
 	./run.sh
 clean:

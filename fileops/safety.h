@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
-// linuxPath lies inside linuxDir or is linuxDir itself. Compares device and
-// inode, not names: a path through a linked directory, a bind mount or a
-// case variant reaches the same directory. linuxPath need not exist yet;
-// its nearest existing ancestor decides.
-bool IsSameOrInsideDirectory(const std::string& linuxPath, const std::string& linuxDir);
-
 // The first of the directories sourceDir + rel (rel as in OpDirList, only
 // the selected top-level ones are looked at) that os2Target lies in; empty
 // when there is none. A copy or move into it would recurse into itself.
+// Decided by device and inode, not names: a path through a linked
+// directory, a bind mount or a case variant reaches the same directory.
+// os2Target need not exist yet; its nearest existing ancestor decides.
 std::string SourceDirectoryHoldingTarget(const std::string& os2Target, const std::string& sourceDir,
                                          const std::vector<std::string>& relDirs);
 

@@ -73,22 +73,12 @@ void BuildDriveRows(TreeRows& rows)
 
 bool HasSubdirectories(const std::string& path)
 {
-    const std::string pattern = AllEntriesPattern(path);
-    if (pattern.empty())
+    // The rules of IsShownSubdirectory over what a search of the pattern
+    // would deliver, but ending at the first match: a search reads and
+    // stats every entry before it returns the first.
+    if (AllEntriesPattern(path).empty())
         return false;
-    HDIR hdir = HDIR_CREATE;
-    FILEFINDBUF3 found;
-    if (DosFindFirst(pattern, &hdir, FILE_DIRECTORY, &found) != NO_ERROR)
-        return false;
-    bool has = false;
-    do {
-        if (IsShownSubdirectory(found, path)) {
-            has = true;
-            break;
-        }
-    } while (DosFindNext(hdir, &found) == NO_ERROR);
-    DosFindClose(hdir);
-    return has;
+    return DosHasSubdirectory(path);
 }
 
 void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path)

@@ -66,6 +66,16 @@ bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, U
 // The wildcard rule alone: name against a pattern of one component.
 bool DosWildcardMatch(const std::string& name, const std::string& pattern);
 
+// Whether the directory holds at least one entry that a search of
+// pszDir + "\*.*" with the may-have mask FILE_DIRECTORY alone would report
+// as a directory under a name that does not begin with a dot: not hidden,
+// not system, a link to a directory counting as one. An entry whose path
+// pszDir + "\" + name would not fit MAX_PATH_BYTES does not count. Stops at
+// the first such entry and looks only at entries that may be directories,
+// so a directory full of files costs no stat per file. False also when the
+// directory cannot be searched.
+bool DosHasSubdirectory(const std::string& pszDir);
+
 // ---------------------------------------------------------------- files
 
 constexpr ULONG DCPY_EXISTING = 0x01;
@@ -98,6 +108,19 @@ APIRET DosDelete(const std::string& pszFile);
 // directory here.
 APIRET DosCreateDir(const std::string& pszDir);
 APIRET DosDeleteDir(const std::string& pszDir);
+
+// ---------------------------------------------------------------- identity
+
+// The safety questions of copies and moves. Both compare device and inode,
+// never names: a case variant, a path through a linked directory or a bind
+// mount reaches the same directory under another name. Links are followed.
+
+// Both paths name the same existing directory.
+bool DosSameDirectory(const std::string& pszA, const std::string& pszB);
+// pszPath is the directory pszDir or lies below it. pszPath need not exist
+// yet: its nearest existing ancestor decides, taken with every link on its
+// way resolved. False when pszDir is no existing directory.
+bool DosIsInsideDirectory(const std::string& pszPath, const std::string& pszDir);
 
 // ---------------------------------------------------------------- attributes
 
@@ -157,8 +180,8 @@ APIRET DosError(ULONG error);
 // directory holding the process's working directory.
 // DrvSetMap replaces it (tests map their temporary trees this way) and
 // resets the per-drive current directories to the roots.
-bool DrvSetMap(const std::string& spec);
-std::string DrvMapSpec();
+bool DrvSetMap(const std::string& mapText);
+std::string DrvMapText();
 
 // Translation of an OS/2 path to the Linux path behind it: exact first, then
 // a unique case-insensitive match per component. Fails (returns the error)

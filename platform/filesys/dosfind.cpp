@@ -244,7 +244,14 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
     return true;
 }
 
-APIRET ReadNames(int dirFd, std::vector<std::string>* pNames)
+namespace {
+
+// Hands every name of an open directory, with the type getdents reports for
+// it (DT_DIR, DT_REG, ..., DT_UNKNOWN where the file system does not say),
+// to visit until visit returns false. Names that cannot be written in an
+// OS/2 path are left out.
+template <typename VISIT>
+APIRET VisitNames(int dirFd, VISIT&& visit)
 {
     // One getdents pass with a large buffer: a directory of 100,000 entries
     // is read in a handful of calls.
@@ -265,9 +272,20 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames)
             // and must never stand for another file: leave it out.
             if (std::strchr(entry->d_name, '\\'))
                 continue;
-            pNames->emplace_back(entry->d_name);
+            if (!visit(entry->d_name, entry->d_type))
+                return NO_ERROR;
         }
     }
+}
+
+}  // namespace
+
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames)
+{
+    return VisitNames(dirFd, [pNames](const char* name, unsigned char) {
+        pNames->emplace_back(name);
+        return true;
+    });
 }
 
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
@@ -362,6 +380,43 @@ APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pE
     }
     ::close(fd);
     return rc;
+}
+
+bool DosHasSubdirectory(const std::string& pszDir)
+{
+    RESOLVED dir;
+    if (ResolvePath(pszDir, false, &dir) != NO_ERROR)
+        return false;
+    const int fd = ::open(dir.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::size_t os2DirLength = pszDir.size();
+    if (os2DirLength > 0 && (pszDir.back() == '\\' || pszDir.back() == '/'))
+        --os2DirLength;
+    bool found = false;
+    // A search would stat every entry and read its extended attribute before
+    // it returned the first (about 200,000 calls for a drive root of 100,000
+    // files). The type getdents reports already rules out files, and the
+    // walk ends at the first subdirectory that counts.
+    VisitNames(fd, [&](const char* name, unsigned char type) {
+        if (name[0] == '.')
+            return true;  // hidden, or "." and ".."
+        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
+            return true;
+        if (os2DirLength + 1 + std::strlen(name) > MAX_PATH_BYTES)
+            return true;  // no path of the program could name it
+        // Followed: a link to a directory is browsed as a directory.
+        struct stat st;
+        if (::fstatat(fd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+            return true;
+        const std::string full = JoinLinux(dir.linuxPath, {name});
+        if (ReadDosAttrib(full.c_str(), true) & (FILE_HIDDEN | FILE_SYSTEM))
+            return true;
+        found = true;
+        return false;
+    });
+    ::close(fd);
+    return found;
 }
 
 APIRET DosFindFirst(const std::string& pszFileSpec, HDIR* phdir, ULONG flAttribute, FILEFINDBUF3* pfindbuf)

@@ -107,7 +107,7 @@ void ResetCurrentLocked(char preferred)
     g_state.currentDrive = idx < 0 ? 'C' : char('A' + idx);
 }
 
-bool ParseMapSpec(const std::string& mapText, std::array<std::string, 26>* pRoots)
+bool ParseMapText(const std::string& mapText, std::array<std::string, 26>* pRoots)
 {
     std::array<std::string, 26> roots;
     bool any = false;
@@ -174,7 +174,7 @@ void EnsureReadyLocked()
     g_state.ready = true;
     std::array<std::string, 26> roots;
     const char* env = std::getenv("DORVANT_DRIVES");
-    if (!(env && ParseMapSpec(env, &roots))) {
+    if (!(env && ParseMapText(env, &roots))) {
         roots = {};
         roots[2] = "/";
         auto isDirectory = [](const std::string& path) {
@@ -288,7 +288,7 @@ using namespace filesys;
 bool DrvSetMap(const std::string& mapText)
 {
     std::array<std::string, 26> roots;
-    if (!ParseMapSpec(mapText, &roots))
+    if (!ParseMapText(mapText, &roots))
         return false;
     std::lock_guard guard(g_lock);
     g_state.ready = true;
@@ -299,7 +299,7 @@ bool DrvSetMap(const std::string& mapText)
     return true;
 }
 
-std::string DrvMapSpec()
+std::string DrvMapText()
 {
     std::lock_guard guard(g_lock);
     EnsureReadyLocked();

@@ -125,15 +125,15 @@ protected:
     // Further drives on subdirectories of the tree: "D=d;A=a".
     void MapDrives(const std::string& extra)
     {
-        std::string spec = "C=" + dir.root();
+        std::string mapText = "C=" + dir.root();
         for (std::size_t at = 0; at < extra.size();) {
             const std::size_t end = std::min(extra.find(';', at), extra.size());
             const std::string pair = extra.substr(at, end - at);
             std::filesystem::create_directories(dir.path(pair.substr(2)));
-            spec += ";" + pair.substr(0, 2) + dir.path(pair.substr(2));
+            mapText += ";" + pair.substr(0, 2) + dir.path(pair.substr(2));
             at = end + 1;
         }
-        ASSERT_TRUE(DrvSetMap(spec));
+        ASSERT_TRUE(DrvSetMap(mapText));
     }
 
     bool AllDone() { return WaitFor([] { return RunningDropJobs() == 0 && DragConversations == 0; }); }

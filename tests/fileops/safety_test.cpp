@@ -5,28 +5,6 @@
 
 namespace {
 
-TEST(Safety, SameOrInsideByDeviceAndInode)
-{
-    TestDir tree;
-    tree.createDir("SRC/SUB/DEEP");
-    tree.createDir("OTHER");
-    tree.createDir("SRCX");
-    tree.createSymlink("LINK", tree.path("SRC"));
-    const std::string src = tree.path("SRC");
-    const struct { std::string path; bool inside; } cases[] = {
-        {tree.path("SRC"), true},
-        {tree.path("SRC/SUB/DEEP"), true},
-        {tree.path("SRC/SUB/NEW/NEWER"), true},     // not yet made: its existing ancestor decides
-        {tree.path("LINK/SUB"), true},              // through a linked directory
-        {tree.path("OTHER/SRC/SUB"), false},
-        {tree.path("SRCX"), false},                 // a name prefix is not a parent
-        {tree.path(""), false},                     // the parent
-        {tree.path("SRC/SUB/../../OTHER"), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.inside, IsSameOrInsideDirectory(c.path, src)) << c.path;
-}
-
 TEST(Safety, SourceDirectoryHoldingTarget)
 {
     TestDir tree;

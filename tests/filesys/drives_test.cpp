@@ -49,17 +49,17 @@ TEST(MountTable, RealMountsOnlyInMountPointOrder)
               (std::vector<std::string>{"/home", "/mnt/My Disk", "/mnt/net", "/run/media/ann/STICK", "/tmp"}));
 }
 
-TEST(DriveMap, SpecFromEnvironmentOrCall)
+TEST(DriveMap, MapTextFromEnvironmentOrCall)
 {
     TestDir dir;
     EXPECT_FALSE(DrvSetMap(""));
     EXPECT_FALSE(DrvSetMap("C=relative"));
     EXPECT_FALSE(DrvSetMap("CC=/x"));
-    EXPECT_EQ(DrvMapSpec(), "C=" + dir.root());  // a refused map changes nothing
+    EXPECT_EQ(DrvMapText(), "C=" + dir.root());  // a refused map changes nothing
 
     ::setenv("DORVANT_DRIVES", ("c=" + dir.root() + "/;A=/nonexistent/fd0").c_str(), 1);
     filesys::ResetDriveMapForTests();
-    EXPECT_EQ(DrvMapSpec(), "A=/nonexistent/fd0;C=" + dir.root());
+    EXPECT_EQ(DrvMapText(), "A=/nonexistent/fd0;C=" + dir.root());
     ULONG disk = 0, logical = 0;
     EXPECT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);
     EXPECT_EQ(logical, 0b101u);
@@ -72,8 +72,8 @@ TEST(DriveMap, SpecFromEnvironmentOrCall)
     // Without the variable: C: is the root of the machine.
     filesys::ResetDriveMapForTests();
     // (further drives follow only where the machine has further mounts)
-    const std::string spec = DrvMapSpec();
-    EXPECT_TRUE(spec == "C=/" || spec.rfind("C=/;", 0) == 0) << spec;
+    const std::string mapText = DrvMapText();
+    EXPECT_TRUE(mapText == "C=/" || mapText.rfind("C=/;", 0) == 0) << mapText;
     ASSERT_TRUE(DrvSetMap("C=" + dir.root()));
 }
 
@@ -82,7 +82,7 @@ TEST(DriveMap, StartsInTheProcessDirectory)
     TestDir dir("D=d");
     dir.createDir("d/work/deep");
     ASSERT_EQ(::chdir(dir.path("d/work/deep").c_str()), 0);
-    ::setenv("DORVANT_DRIVES", DrvMapSpec().c_str(), 1);
+    ::setenv("DORVANT_DRIVES", DrvMapText().c_str(), 1);
     filesys::ResetDriveMapForTests();
     ULONG disk = 0, logical = 0;
     ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);  // the map is read here

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -330,6 +331,76 @@ TEST(ReadDirectory, LargeDirectoryKeepsOrderAndEveryEntry)
         EXPECT_EQ(e.attrFile, i % 7 == 0 ? FILE_READONLY : 0u) << e.achName;
     }
     EXPECT_EQ(Search("C:\\f49*", 0).size(), 111u);  // f49, f490..f499, f4900..f4999
+}
+
+}  // namespace
+
+namespace {
+
+// The tree's rule spelt out over a full search with the mask
+// FILE_DIRECTORY: a directory whose name does not begin with a dot. The
+// early-stopping test must answer as this does.
+bool SearchYieldsSubdirectory(const std::string& os2Dir)
+{
+    for (const auto& [name, entry] : Search(os2Dir + "\\*.*", FILE_DIRECTORY))
+        if ((entry.attrFile & FILE_DIRECTORY) && name[0] != '.')
+            return true;
+    return false;
+}
+
+TEST(HasSubdirectory, StopsAtTheFirstButAgreesWithTheSearch)
+{
+    TestDir dir;
+    const bool xattrs = HasUserXattrs(dir.root());
+    dir.createDir("elsewhere/plain");
+    dir.createDir("elsewhere/hidden");
+    dir.createFile("elsewhere/file");
+    struct Case {
+        const char* name;
+        bool has;
+        bool needsXattrs;
+        std::function<void(const std::string&)> make;  // given the case's directory, relative
+    } cases[] = {
+        {"empty", false, false, [&](const std::string&) {}},
+        {"files", false, false, [&](const std::string& d) { dir.createFile(d + "/a.txt"); dir.createFile(d + "/b"); }},
+        {"one", true, false, [&](const std::string& d) { dir.createFile(d + "/a.txt"); dir.createDir(d + "/Sub"); }},
+        {"dotted", false, false, [&](const std::string& d) { dir.createDir(d + "/.git"); }},
+        {"hidden", false, true, [&](const std::string& d) { dir.createDir(d + "/h"); SetDosAttrib(dir.path(d + "/h"), "0x2"); }},
+        {"system", false, true, [&](const std::string& d) { dir.createDir(d + "/s"); SetDosAttrib(dir.path(d + "/s"), "0x24"); }},
+        {"archived", true, true, [&](const std::string& d) { dir.createDir(d + "/a"); SetDosAttrib(dir.path(d + "/a"), "0x20"); }},
+        {"readonly", true, false, [&](const std::string& d) { dir.createDir(d + "/r"); ::chmod(dir.path(d + "/r").c_str(), 0555); }},
+        {"link", true, false, [&](const std::string& d) { dir.createSymlink(d + "/l", dir.path("elsewhere/plain")); }},
+        {"linkhidden", false, true, [&](const std::string& d) {
+             SetDosAttrib(dir.path("elsewhere/hidden"), "0x2");
+             dir.createSymlink(d + "/l", dir.path("elsewhere/hidden"));
+         }},
+        {"linkfile", false, false, [&](const std::string& d) { dir.createSymlink(d + "/l", dir.path("elsewhere/file")); }},
+        {"dangling", false, false, [&](const std::string& d) { dir.createSymlink(d + "/l", "nowhere"); }},
+        {"fifo", false, false, [&](const std::string& d) { ASSERT_EQ(::mkfifo(dir.path(d + "/p").c_str(), 0600), 0); }},
+        {"backslash", false, false, [&](const std::string& d) { dir.createDir(d + "/a\\b"); }},
+        {"last", true, false, [&](const std::string& d) {
+             for (int i = 0; i < 300; ++i)
+                 dir.createFile(d + "/f" + std::to_string(i));
+             dir.createDir(d + "/zz");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsXattrs && !xattrs)
+            continue;  // the temporary file system keeps no user extended attributes
+        dir.createDir(c.name);
+        c.make(c.name);
+        const std::string os2 = std::string("C:\\") + c.name;
+        EXPECT_EQ(DosHasSubdirectory(os2), c.has);
+        EXPECT_EQ(SearchYieldsSubdirectory(os2), c.has);
+    }
+    EXPECT_TRUE(DosHasSubdirectory("C:"));
+    EXPECT_TRUE(DosHasSubdirectory("c:\\ONE\\"));
+    dir.createSymlink("toelsewhere", dir.path("elsewhere"));
+    EXPECT_TRUE(DosHasSubdirectory("C:\\toelsewhere"));  // the directory itself reached through a link
+    EXPECT_FALSE(DosHasSubdirectory("C:\\missing"));
+    EXPECT_FALSE(DosHasSubdirectory("C:\\elsewhere\\file"));
+    EXPECT_FALSE(DosHasSubdirectory("Q:\\"));
 }
 
 }  // namespace

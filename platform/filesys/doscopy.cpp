@@ -112,13 +112,14 @@ APIRET CreateError(int err)
     return err == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(err);
 }
 
-APIRET CopyData(int in, int out, off_t size, const FAULT& readFault, const FAULT& writeFault)
+APIRET CopyData(int in, int out, off_t size, bool kernelCopyAllowed, const FAULT& readFault,
+                const FAULT& writeFault)
 {
     // copy_file_range lets the kernel (and reflinks) do the work; file
     // systems and kernels that refuse it get the plain loop. A file that is
     // empty by its size is read plainly at once: one read finds its end, and
     // files of /proc and /sys that show size 0 still have their data read.
-    bool kernelCopy = size > 0;
+    bool kernelCopy = kernelCopyAllowed && size > 0;
     std::uint64_t done = 0;
     std::unique_ptr<char[]> buffer;
     constexpr std::size_t kBuffer = std::size_t(1) << 20;
@@ -233,6 +234,7 @@ struct COPYSOURCE {
     ULONG option;
     const FAULT& readFault;
     const FAULT& writeFault;
+    bool kernelCopyAllowed = true;
 };
 
 // Data, user extended attributes, permission bits and times, through the
@@ -240,7 +242,8 @@ struct COPYSOURCE {
 // bits, which the umask or a default ACL may have changed.
 APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
 {
-    APIRET rc = CopyData(from.fd, out, from.st.st_size, from.readFault, from.writeFault);
+    APIRET rc = CopyData(from.fd, out, from.st.st_size, from.kernelCopyAllowed, from.readFault,
+                         from.writeFault);
     if (rc == NO_ERROR)
         rc = CopyUserXattrs(from.fd, out, from.option);
     // A look at the mode is cheaper than a change of it (which writes the
@@ -524,7 +527,8 @@ APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG
         if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != src.st_dev ||
             opened.st_ino != src.st_ino)
             return ERROR_ACCESS_DENIED;  // replaced between the look and the open
-        const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault};
+        const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
+                                 (fallbacks & COPY_NO_KERNEL_COPY) == 0};
         bool named = (fallbacks & COPY_NO_UNNAMED_FILE) != 0 || (!fallbacks && g_linkWay.load() == LINK_NONE);
         if (!named) {
             rc = CopyIntoUnnamedFile(from, out, fallbacks, &named);

@@ -12,10 +12,12 @@ void DosInjectWriteFault(int err, std::uint64_t afterBytes);
 void DosInjectReadFault(int err, std::uint64_t afterBytes);
 // The next DosCopy acts as on a system that lacks what its usual way needs:
 // unnamed files (O_TMPFILE: vfat, NFS), linking one by its descriptor alone
-// (kernels before 6.10 without CAP_DAC_READ_SEARCH), or /proc for that.
+// (kernels before 6.10 without CAP_DAC_READ_SEARCH), /proc for that, or
+// copy_file_range (older kernels, copies between some file systems).
 constexpr int COPY_NO_UNNAMED_FILE = 0x1;
 constexpr int COPY_NO_LINK_BY_FD = 0x2;
 constexpr int COPY_NO_LINK_BY_PROC = 0x4;
+constexpr int COPY_NO_KERNEL_COPY = 0x8;
 void DosInjectCopyFallbacks(int fallbacks);
 // Removes any injected fault that has not fired yet.
 void DosClearInjectedFaults();

@@ -200,8 +200,10 @@ TEST_F(CopyTest, FailedCopyLeavesOldTargetWholeAndNoPartialFile)
 
 // Each way a copy can reach its name: an unnamed file linked by its
 // descriptor, linked through /proc, a named temporary file where unnamed
-// files are lacking, and the second try with one where neither link works.
-const int kWays[] = {0, COPY_NO_LINK_BY_FD, COPY_NO_UNNAMED_FILE, COPY_NO_LINK_BY_FD | COPY_NO_LINK_BY_PROC};
+// files are lacking, and the second try with one where neither link works;
+// and the plain read/write loop where the kernel will not copy.
+const int kWays[] = {0, COPY_NO_LINK_BY_FD, COPY_NO_UNNAMED_FILE, COPY_NO_LINK_BY_FD | COPY_NO_LINK_BY_PROC,
+                     COPY_NO_KERNEL_COPY};
 
 // The umask of the process for one test.
 class Umask {
@@ -215,7 +217,8 @@ private:
 
 TEST_F(CopyTest, EveryWayToTheTargetGivesTheWholeCopyOrNothing)
 {
-    const std::string data = createSource("src/file", 300 * 1024 + 5, 0664, {1300000000, 700});
+    // Over two of the plain loop's 1 MiB buffers, so that loop goes round.
+    const std::string data = createSource("src/file", 2 * 1024 * 1024 + 300 * 1024 + 5, 0664, {1300000000, 700});
     const Umask umask(077);  // the permission bits must not depend on it
     for (int way : kWays) {
         SCOPED_TRACE(way);

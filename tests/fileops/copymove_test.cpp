@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QLabel>
@@ -376,3 +380,100 @@ TEST_F(CopyMoveTest, MissingSourceOfAnExistingTarget)
 }
 
 }  // namespace
+
+// Files bound for directories the operation made itself are copied ahead of
+// the window thread; a failing file must still show its box at its place in
+// the list, and a move must keep every source whose copy failed.
+TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
+{
+    for (int op : {CM_COPY, CM_MOVE}) {
+        const bool bCopy = op == CM_COPY;
+        const std::string target = bCopy ? "TC" : "TM";
+        std::vector<std::string> names;
+        for (int i = 0; i < 150; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "F%03d", i);
+            names.push_back(name);
+            if (i % 7 == 3)
+                ASSERT_EQ(0, ::mkfifo(tree.path("S/D/" + names.back()).c_str(), 0644));
+            else
+                tree.createFile("S/D/" + names.back(), names.back());
+        }
+        // Gone between the listing and the copy.
+        const std::set<int> vanished = {20, 99};
+        // A source a move cannot remove, where the file system allows it.
+        const int stuck = 64;
+        Selection sel;
+        sel.dir("D");
+        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        for (int i : vanished)
+            ::unlink(tree.path("S/D/" + names[i]).c_str());
+        const bool bStuck = !bCopy && SetImmutable(tree.path("S/D/" + names[stuck]), true);
+
+        std::vector<std::string> expected;
+        ScriptedBoxes boxes;
+        for (int i = 0; i < int(names.size()); ++i) {
+            const std::string s = "C:\\S\\D\\" + names[i];
+            const std::string t = "C:\\" + target + "\\D\\" + names[i];
+            if (i % 7 == 3 || vanished.count(i)) {
+                expected.push_back(std::string(bCopy ? "Error copying file: " : "Error moving file: ") + s
+                                   + "\n to " + t + ".");
+                boxes.expect(bCopy ? "Can't Copy File" : "Can't Move File", MBID_OK);
+            } else if (bStuck && i == stuck) {
+                expected.push_back("Can't remove file on source: " + s
+                                   + ".  This file may be in use by another process.");
+                boxes.expect("Can't Remove Source File", MBID_OK);
+            }
+        }
+        EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", "C:\\" + target)));
+        if (bStuck)
+            SetImmutable(tree.path("S/D/" + names[stuck]), false);
+        std::vector<std::string> shown;
+        for (const MESSAGEBOXCALL& box : boxes.shown())
+            shown.push_back(box.text);
+        EXPECT_EQ(expected, shown) << (bCopy ? "copy" : "move");
+
+        for (int i = 0; i < int(names.size()); ++i) {
+            const std::string& name = names[i];
+            if (vanished.count(i))
+                continue;
+            if (i % 7 == 3) {
+                EXPECT_FALSE(tree.exists(target + "/D/" + name)) << name;
+                EXPECT_TRUE(tree.exists("S/D/" + name)) << name;  // a failed move keeps its source
+                continue;
+            }
+            EXPECT_EQ(name, tree.read(target + "/D/" + name));
+            EXPECT_EQ(bCopy || (bStuck && i == stuck), tree.exists("S/D/" + name)) << name;
+        }
+        ClearOperationLists();
+        for (int i = 0; i < int(names.size()); ++i)
+            ::unlink(tree.path("S/D/" + names[i]).c_str());
+    }
+}
+
+// Cancel in an overwrite question stops at that file, also where the files
+// before and after it could be copied ahead: nothing behind it is touched.
+TEST_F(CopyMoveTest, CancelAmongManyFilesTouchesNothingBehindIt)
+{
+    for (int i = 0; i < 100; ++i) {
+        tree.createFile("S/B/F" + std::to_string(i), "b");
+        tree.createFile("S/D/F" + std::to_string(i), "d");
+    }
+    tree.createFile("S/C.TXT", "new");
+    tree.createFile("T/C.TXT", "old");
+    Selection sel;
+    sel.dir("B").file("C.TXT").dir("D");
+    ScriptedBoxes boxes;
+    boxes.expect("Confirm Overwrite", MBID_CANCEL);
+    EXPECT_FALSE(Run(CM_MOVE, sel, "C:\\T"));
+    EXPECT_EQ("old", tree.read("T/C.TXT"));
+    EXPECT_EQ("new", tree.read("S/C.TXT"));
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "F" + std::to_string(i);
+        EXPECT_EQ("b", tree.read("T/B/" + name));
+        EXPECT_FALSE(tree.exists("S/B/" + name));
+        EXPECT_FALSE(tree.exists("T/D/" + name));
+        EXPECT_EQ("d", tree.read("S/D/" + name));
+    }
+    EXPECT_TRUE(tree.exists("S/B"));  // no clean-up after Cancel
+}

@@ -40,8 +40,11 @@ fail() {
 }
 
 # until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+# Every wait is for something that must happen, so a long deadline costs
+# nothing when it does; on a loaded two-core machine starting an X server and
+# a window manager beside a parallel build can take several times the usual.
 until_ok() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1 * 3))
     shift
     until "$@" >/dev/null 2>&1; do
         [ $SECONDS -ge $deadline ] && return 1
@@ -76,7 +79,8 @@ openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 # Openbox names its client list once it manages windows; a window mapped
 # before that may stay unmapped.
-until_ok 10 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' || fail "openbox did not start"
+until_ok 10 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' ||
+    { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
 
 # The drive: C: with two directories and a few files.
 root=$work/c

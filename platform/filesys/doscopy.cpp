@@ -21,9 +21,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -218,11 +220,10 @@ std::string TempName()
 }
 
 
-// Where a copy goes.
+// Where a copy goes: a name in an open directory.
 struct COPYTARGET {
-    std::string path;  // the target's Linux path
-    std::string dir;   // its directory
-    std::string name;  // its name on disk
+    int dirFd = -1;
+    std::string name;              // its name on disk
     bool exists = false;           // an existing target is replaced
     bool replaceNewcomer = false;  // DCPY_EXISTING: so is a file that appeared meanwhile
 };
@@ -265,7 +266,7 @@ APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
 bool MayReplaceNewcomer(const COPYTARGET& out, const struct stat& source)
 {
     struct stat st;
-    if (!out.replaceNewcomer || ::lstat(out.path.c_str(), &st) != 0)
+    if (!out.replaceNewcomer || ::fstatat(out.dirFd, out.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
         return false;
@@ -276,21 +277,22 @@ bool MayReplaceNewcomer(const COPYTARGET& out, const struct stat& source)
 // the target, or removes it.
 APIRET RenameOntoTarget(const std::string& temp, const COPYTARGET& out, const struct stat& source)
 {
+    const char* target = out.name.c_str();
     int renamed = -1;
     if (out.exists) {
-        renamed = ::rename(temp.c_str(), out.path.c_str());
+        renamed = ::renameat(out.dirFd, temp.c_str(), out.dirFd, target);
     } else {
-        renamed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, out.path.c_str(), RENAME_NOREPLACE);
+        renamed = ::renameat2(out.dirFd, temp.c_str(), out.dirFd, target, RENAME_NOREPLACE);
         // File systems without RENAME_NOREPLACE: a plain rename where a
         // newcomer may be replaced anyway.
         if (renamed != 0 && ((errno == EEXIST && MayReplaceNewcomer(out, source)) ||
                              (errno == EINVAL && out.replaceNewcomer)))
-            renamed = ::rename(temp.c_str(), out.path.c_str());
+            renamed = ::renameat(out.dirFd, temp.c_str(), out.dirFd, target);
     }
     if (renamed == 0)
         return NO_ERROR;
     const int err = errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(out.dirFd, temp.c_str(), 0);
     return err == EEXIST ? ERROR_ACCESS_DENIED : WriteError(err);
 }
 
@@ -299,8 +301,8 @@ APIRET CopyIntoNamedFile(const COPYSOURCE& from, const COPYTARGET& out)
     FileDescriptor fd;
     std::string temp;
     for (int attempt = 0;; ++attempt) {
-        temp = out.dir + '/' + TempName();
-        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        temp = TempName();
+        fd.reset(::openat(out.dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (fd.get() >= 0)
             break;
         if (errno != EEXIST || attempt > 100)
@@ -310,15 +312,23 @@ APIRET CopyIntoNamedFile(const COPYSOURCE& from, const COPYTARGET& out)
     if (fd.close() != 0 && rc == NO_ERROR)
         rc = WriteError(errno);
     if (rc != NO_ERROR) {
-        ::unlink(temp.c_str());
+        ::unlinkat(out.dirFd, temp.c_str(), 0);
         return rc;
     }
     return RenameOntoTarget(temp, out, from.st);
 }
 
-// Gives the unnamed file on fd the name path, which must be free. Returns 0
-// or an errno value; -1 where this process has no way to name such a file.
-int LinkUnnamed(int fd, const std::string& path, const std::string& dir, int fallbacks)
+// A directory removed meanwhile has no links left.
+bool DirectoryGone(int dirFd)
+{
+    struct stat st;
+    return ::fstat(dirFd, &st) != 0 || st.st_nlink == 0;
+}
+
+// Gives the unnamed file on fd the name name in dirFd, which must be free.
+// Returns 0 or an errno value; -1 where this process has no way to name
+// such a file.
+int LinkUnnamed(int fd, int dirFd, const std::string& name, int fallbacks)
 {
     // A copy that pretends to lack a way (tests) neither uses nor teaches
     // what the process has learnt.
@@ -327,7 +337,7 @@ int LinkUnnamed(int fd, const std::string& path, const std::string& dir, int fal
         int err = 0;
         if ((fallbacks & COPY_NO_LINK_BY_FD) != 0)
             err = ENOENT;
-        else if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) != 0)
+        else if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) != 0)
             err = errno;
         if (err == 0 && way == LINK_UNKNOWN && !fallbacks)
             g_linkWay = LINK_BY_FD;
@@ -340,14 +350,14 @@ int LinkUnnamed(int fd, const std::string& path, const std::string& dir, int fal
     int err = 0;
     if ((fallbacks & COPY_NO_LINK_BY_PROC) != 0)
         err = ENOENT;
-    else if (::linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0)
+    else if (::linkat(AT_FDCWD, proc, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
         err = errno;
     if (err == 0 && way == LINK_UNKNOWN && !fallbacks)
         g_linkWay = LINK_BY_PROC;
     if (err == 0 || way == LINK_BY_PROC || (err != ENOENT && err != EPERM && err != EACCES))
         return err;
     // Both refused: the directory may have gone, else neither way works here.
-    if (::access(dir.c_str(), F_OK) != 0)
+    if (DirectoryGone(dirFd))
         return ENOENT;
     if (!fallbacks)
         g_linkWay = LINK_NONE;
@@ -367,7 +377,7 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
     *pUnavailable = false;
     // A file without a name is reached only through this descriptor, so it
     // may carry the source's permission bits from the start.
-    FileDescriptor fd(::open(out.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st.st_mode & 0777));
+    FileDescriptor fd(::openat(out.dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st.st_mode & 0777));
     if (fd.get() < 0) {
         // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR
         // from kernels that do not know the flag.
@@ -387,16 +397,16 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
     // that name have appeared meanwhile. An existing target, or such a
     // newcomer under DCPY_EXISTING, is replaced by a rename, which needs
     // the file under a temporary name first.
-    std::string named = out.path;
+    std::string named = out.name;
     bool viaTemp = out.exists;
-    int err = viaTemp ? EEXIST : LinkUnnamed(fd.get(), named, out.dir, fallbacks);
+    int err = viaTemp ? EEXIST : LinkUnnamed(fd.get(), out.dirFd, named, fallbacks);
     if (err == EEXIST && !out.exists && !MayReplaceNewcomer(out, from.st))
         return ERROR_ACCESS_DENIED;
     if (err == EEXIST) {
         viaTemp = true;
         for (int attempt = 0; err == EEXIST && attempt <= 100; ++attempt) {
-            named = out.dir + '/' + TempName();
-            err = LinkUnnamed(fd.get(), named, out.dir, fallbacks);
+            named = TempName();
+            err = LinkUnnamed(fd.get(), out.dirFd, named, fallbacks);
         }
     }
     if (err == -1) {
@@ -407,13 +417,182 @@ APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fa
         return LinkError(err);
     if (fd.close() != 0) {
         const int closeErr = errno;
-        ::unlink(named.c_str());
+        ::unlinkat(out.dirFd, named.c_str(), 0);
         return WriteError(closeErr);
     }
     return viaTemp ? RenameOntoTarget(named, out, from.st) : NO_ERROR;
 }
 
+// A link is copied as a link: what it points to is not touched.
+APIRET CopyLink(int sourceDir, const std::string& sourceName, const struct stat& src, const COPYTARGET& out)
+{
+    std::vector<char> text(std::size_t(src.st_size > 0 ? src.st_size : 255) + 1);
+    ssize_t length = ::readlinkat(sourceDir, sourceName.c_str(), text.data(), text.size());
+    if (length < 0 || std::size_t(length) >= text.size())
+        return ERROR_ACCESS_DENIED;
+    std::string linkText(text.data(), std::size_t(length));
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = TempName();
+        if (::symlinkat(linkText.c_str(), out.dirFd, temp.c_str()) == 0)
+            break;
+        if (errno != EEXIST || attempt > 100)
+            return errno == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(errno);
+    }
+    const timespec times[2] = {src.st_atim, src.st_mtim};
+    (void)::utimensat(out.dirFd, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    return RenameOntoTarget(temp, out, src);
+}
+
+// Makes the target a further name of the copy made earlier of the same
+// file. False where it cannot (the copy has gone, the file system refuses):
+// the caller then copies the data instead.
+bool LinkToEarlierCopy(const FDREF& earlierDir, const std::string& earlierName, const COPYTARGET& out,
+                       const struct stat& src)
+{
+    if (!out.exists && ::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, out.name.c_str(), 0) == 0)
+        return true;
+    if (!out.exists && errno != EEXIST)
+        return false;
+    // Replacing: linked under a temporary name, then renamed over the target.
+    for (int attempt = 0; attempt <= 100; ++attempt) {
+        const std::string temp = TempName();
+        if (::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, temp.c_str(), 0) == 0)
+            return RenameOntoTarget(temp, out, src) == NO_ERROR;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 }  // namespace
+}  // namespace filesys
+
+// The copies made so far of files that have further names, by device and
+// inode of the source. A name whose file is being copied by another thread
+// waits for that copy, so that every further name becomes a link to it.
+struct DOSLINKS::IMPL {
+    struct COPIED {
+        bool done = false;
+        filesys::FDREF dir;
+        std::string name;
+    };
+    std::mutex lock;
+    std::condition_variable settled;
+    std::map<std::pair<dev_t, ino_t>, COPIED> copies;
+};
+
+DOSLINKS::DOSLINKS() : pImpl(std::make_unique<IMPL>()) {}
+DOSLINKS::~DOSLINKS() = default;
+
+namespace filesys {
+
+APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks)
+{
+    FAULT readFault, writeFault;
+    int fallbacks = 0;
+    {
+        std::lock_guard guard(g_faultLock);
+        std::swap(readFault, g_readFault);
+        std::swap(writeFault, g_writeFault);
+        std::swap(fallbacks, g_fallbacks);
+    }
+    // Appending is not offered: the program replaces whole files only.
+    if (option & ~(DCPY_EXISTING | DCPY_FAILEAS))
+        return ERROR_INVALID_PARAMETER;
+
+    struct stat src;
+    if (::fstatat(sourceDir->fd, sourceName.c_str(), &src, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    // Only regular files are copied by content: a FIFO, socket or device
+    // would block or read forever, so it is never opened.
+    if (!S_ISREG(src.st_mode) && !S_ISLNK(src.st_mode))
+        return ERROR_ACCESS_DENIED;
+
+    struct stat dst;
+    const bool targetExists = ::fstatat(targetDir->fd, targetName.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!targetExists && errno != ENOENT)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    if (targetExists) {
+        // Compare device and inode, not names: a hard link, a case variant
+        // or a path through a linked directory reaches the same file, and
+        // replacing it would destroy the only copy of the data.
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
+            return ERROR_ACCESS_DENIED;
+        struct stat reached;
+        if (S_ISLNK(src.st_mode) && ::fstatat(sourceDir->fd, sourceName.c_str(), &reached, 0) == 0 &&
+            reached.st_dev == dst.st_dev && reached.st_ino == dst.st_ino)
+            return ERROR_ACCESS_DENIED;  // the link would replace what it points to
+        if (S_ISDIR(dst.st_mode) || !(option & DCPY_EXISTING))
+            return ERROR_ACCESS_DENIED;
+        if (!S_ISLNK(dst.st_mode) && !(dst.st_mode & S_IWUSR))
+            return ERROR_ACCESS_DENIED;  // read-only, whatever root may do
+    }
+
+    COPYTARGET out;
+    out.dirFd = targetDir->fd;
+    out.name = targetName;
+    out.exists = targetExists;
+    out.replaceNewcomer = (option & DCPY_EXISTING) != 0;
+
+    if (S_ISLNK(src.st_mode))
+        return CopyLink(sourceDir->fd, sourceName, src, out);
+
+    FileDescriptor in(::openat(sourceDir->fd, sourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (in.get() < 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    struct stat opened;
+    if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != src.st_dev ||
+        opened.st_ino != src.st_ino)
+        return ERROR_ACCESS_DENIED;  // replaced between the look and the open
+
+    // A file with further names: the first of them copied in this
+    // operation is copied, the others become links to that copy.
+    DOSLINKS::IMPL* links = pLinks && opened.st_nlink > 1 ? pLinks->pImpl.get() : nullptr;
+    const std::pair<dev_t, ino_t> key{opened.st_dev, opened.st_ino};
+    if (links) {
+        std::unique_lock guard(links->lock);
+        auto it = links->copies.find(key);
+        links->settled.wait(guard, [&] {
+            it = links->copies.find(key);
+            return it == links->copies.end() || it->second.done;
+        });
+        if (it != links->copies.end()) {
+            const DOSLINKS::IMPL::COPIED earlier = it->second;
+            guard.unlock();
+            if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened))
+                return NO_ERROR;
+            links = nullptr;  // copied on its own
+        } else {
+            links->copies[key] = {};
+        }
+    }
+
+    const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
+                             (fallbacks & COPY_NO_KERNEL_COPY) == 0};
+    APIRET rc = NO_ERROR;
+    bool named = (fallbacks & COPY_NO_UNNAMED_FILE) != 0 || (!fallbacks && g_linkWay.load() == LINK_NONE);
+    if (!named) {
+        rc = CopyIntoUnnamedFile(from, out, fallbacks, &named);
+        // Written in vain where the file could not be named: again.
+        if (named && ::lseek(in.get(), 0, SEEK_SET) != 0)
+            rc = ReadError(errno);
+    }
+    if (named && rc == NO_ERROR)
+        rc = CopyIntoNamedFile(from, out);
+
+    if (links) {
+        std::lock_guard guard(links->lock);
+        if (rc == NO_ERROR)
+            links->copies[key] = {true, targetDir, targetName};
+        else
+            links->copies.erase(key);
+        links->settled.notify_all();
+    }
+    return rc;
+}
+
 }  // namespace filesys
 
 using namespace filesys;
@@ -446,18 +625,8 @@ void DosClearInjectedFaults()
 
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option)
 {
-    FAULT readFault, writeFault;
-    int fallbacks = 0;
-    {
-        std::lock_guard guard(g_faultLock);
-        std::swap(readFault, g_readFault);
-        std::swap(writeFault, g_writeFault);
-        std::swap(fallbacks, g_fallbacks);
-    }
-    // Appending is not offered: the program replaces whole files only.
     if (option & ~(DCPY_EXISTING | DCPY_FAILEAS))
         return ERROR_INVALID_PARAMETER;
-
     RESOLVED source, target;
     APIRET rc = ResolvePath(pszSource, false, &source);
     if (rc != NO_ERROR)
@@ -465,82 +634,31 @@ APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG
     rc = ResolvePath(pszTarget, true, &target);
     if (rc != NO_ERROR)
         return rc;
-    if (target.components.empty())
+    if (source.components.empty() || target.components.empty())
         return ERROR_ACCESS_DENIED;
 
-    const struct stat& src = source.st;
-    // Only regular files are copied by content: a FIFO, socket or device
-    // would block or read forever, so it is never opened.
-    if (!S_ISREG(src.st_mode) && !S_ISLNK(src.st_mode))
-        return ERROR_ACCESS_DENIED;
-
-    const bool targetExists = target.lastExists;
-    const struct stat& dst = target.st;
-    if (targetExists) {
-        // Compare device and inode, not names: a hard link, a case variant
-        // or a path through a linked directory reaches the same file, and
-        // replacing it would destroy the only copy of the data.
-        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
-            return ERROR_ACCESS_DENIED;
-        struct stat reached;
-        if (S_ISLNK(src.st_mode) && ::stat(source.linuxPath.c_str(), &reached) == 0 &&
-            reached.st_dev == dst.st_dev && reached.st_ino == dst.st_ino)
-            return ERROR_ACCESS_DENIED;  // the link would replace what it points to
-        if (S_ISDIR(dst.st_mode) || !(option & DCPY_EXISTING))
-            return ERROR_ACCESS_DENIED;
-        if (!S_ISLNK(dst.st_mode) && !(dst.st_mode & S_IWUSR))
-            return ERROR_ACCESS_DENIED;  // read-only, whatever root may do
-    }
-
-    COPYTARGET out;
-    out.path = target.linuxPath;
-    out.name = target.components.back();
-    out.dir = out.path.substr(0, out.path.size() - out.name.size());
-    if (out.dir.size() > 1)
-        out.dir.pop_back();
-    out.exists = targetExists;
-    out.replaceNewcomer = (option & DCPY_EXISTING) != 0;
-
-    if (S_ISLNK(src.st_mode)) {
-        // A link is copied as a link: what it points to is not touched.
-        std::vector<char> text(std::size_t(src.st_size > 0 ? src.st_size : 255) + 1);
-        ssize_t length = ::readlink(source.linuxPath.c_str(), text.data(), text.size());
-        if (length < 0 || std::size_t(length) >= text.size())
-            return ERROR_ACCESS_DENIED;
-        std::string linkText(text.data(), std::size_t(length));
-        std::string temp;
-        for (int attempt = 0;; ++attempt) {
-            temp = out.dir + '/' + TempName();
-            if (::symlinkat(linkText.c_str(), AT_FDCWD, temp.c_str()) == 0)
-                break;
-            if (errno != EEXIST || attempt > 100)
-                return errno == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(errno);
-        }
-        const timespec times[2] = {src.st_atim, src.st_mtim};
-        (void)::utimensat(AT_FDCWD, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-        rc = RenameOntoTarget(temp, out, src);
-    } else {
-        FileDescriptor in(::open(source.linuxPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (in.get() < 0)
-            return FromErrno(errno, ERROR_ACCESS_DENIED);
-        struct stat opened;
-        if (::fstat(in.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != src.st_dev ||
-            opened.st_ino != src.st_ino)
-            return ERROR_ACCESS_DENIED;  // replaced between the look and the open
-        const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
-                                 (fallbacks & COPY_NO_KERNEL_COPY) == 0};
-        bool named = (fallbacks & COPY_NO_UNNAMED_FILE) != 0 || (!fallbacks && g_linkWay.load() == LINK_NONE);
-        if (!named) {
-            rc = CopyIntoUnnamedFile(from, out, fallbacks, &named);
-            // Written in vain where the file could not be named: again.
-            if (named && ::lseek(in.get(), 0, SEEK_SET) != 0)
-                return ReadError(errno);
-        }
-        if (named)
-            rc = CopyIntoNamedFile(from, out);
-    }
+    // The names are resolved; the copy itself works in the two directories
+    // opened here, by the names found on disk.
+    auto openParent = [](const RESOLVED& path, FDREF* pDir) {
+        const std::string& name = path.components.back();
+        std::string dir = path.linuxPath.substr(0, path.linuxPath.size() - name.size());
+        if (dir.size() > 1)
+            dir.pop_back();
+        const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : FromErrno(errno, ERROR_PATH_NOT_FOUND);
+        *pDir = std::make_shared<const FDHOLD>(fd);
+        return NO_ERROR;
+    };
+    FDREF sourceDir, targetDir;
+    if ((rc = openParent(source, &sourceDir)) != NO_ERROR || (rc = openParent(target, &targetDir)) != NO_ERROR)
+        return rc;
+    rc = CopyEntry(sourceDir, source.components.back(), targetDir, target.components.back(), option, nullptr);
     if (rc != NO_ERROR)
         return rc;
-    NoteNameAdded(out.dir, out.name);
+    std::string targetParent = target.linuxPath.substr(0, target.linuxPath.size() - target.components.back().size());
+    if (targetParent.size() > 1)
+        targetParent.pop_back();
+    NoteNameAdded(targetParent, target.components.back());
     return NO_ERROR;
 }

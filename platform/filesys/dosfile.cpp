@@ -121,14 +121,19 @@ APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILES
     APIRET rc = ResolvePath(pszPath, false, &path);
     if (rc != NO_ERROR)
         return rc;
-    const struct stat& st = path.st;
-    const char* lpath = path.linuxPath.c_str();
+    const bool dotName = !path.components.empty() && path.components.back()[0] == '.';
+    return SetAttributeWord(path.linuxPath, path.st, dotName, info);
+}
+
+APIRET filesys::SetAttributeWord(const std::string& linuxPath, const struct stat& st, bool dotName,
+                                 const FILESTATUS3& info)
+{
+    const char* lpath = linuxPath.c_str();
 
     // Hidden, system and archived go into user.DOSATTRIB. A leading dot
     // hides a name whatever the attribute says, so it needs no storing.
     const ULONG stored = ReadDosAttrib(lpath, false);
     ULONG wanted = info.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
-    const bool dotName = !path.components.empty() && path.components.back()[0] == '.';
     if (dotName)
         wanted = (wanted & ~FILE_HIDDEN) | (stored & FILE_HIDDEN);
     if (wanted != stored) {

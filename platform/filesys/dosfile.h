@@ -17,6 +17,7 @@
 // are left out of every listing and no path ever resolves to them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,86 @@ struct FILESTATUS3 {
 // only before deleting it. A name with a leading dot stays hidden.
 APIRET DosQueryPathInfo(const std::string& pszPath, ULONG ulInfoLevel, FILESTATUS3* pInfo);
 APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILESTATUS3& info);
+
+// ---------------------------------------------------------------- held directories
+//
+// The copy, move and delete engines work beneath directories they open once
+// and hold for the whole operation, as rm -r and cp -a do. A path below a
+// held directory is relative, in the form of the operation lists ("\NAME",
+// "\SUB\NAME"; "" is the held directory itself), and is resolved name by
+// name from the held descriptor:
+// - exactly: a name read from the disk never stands for a case variant, so
+//   "Makefile" and "makefile", "Sub" and "SUB" stay two entries;
+// - never through a symbolic link: a directory that another program swaps
+//   for a link while a question is open, or a link that stands in a target
+//   tree, is not entered (ERROR_PATH_NOT_FOUND for what lies below it), so
+//   nothing outside the held directories is written or removed.
+// "." and ".." are no names here (ERROR_INVALID_NAME). The descriptors stay
+// valid when the directories are renamed meanwhile: the operation goes on
+// in the directories it started in.
+
+struct HELDDIR;
+using HHELD = std::shared_ptr<HELDDIR>;
+
+constexpr ULONG HOLD_EXACT = 0x0;  // a path made of names read from the disk
+constexpr ULONG HOLD_TYPED = 0x1;  // typed text: a unique case-insensitive match per component
+
+// Holds the directory an OS/2 path names. Links on the way to it are
+// followed: it is the directory the user browsed to or typed. Errors as
+// for DosReadDirectory; ERROR_PATH_NOT_FOUND for anything but a directory.
+APIRET DosHoldDirectory(const std::string& pszDir, ULONG flHold, HHELD* phHeld);
+// The OS/2 path the directory was held under.
+const std::string& DosHeldPath(const HHELD& hDir);
+// Both held directories lie on one file system (a rename between them can
+// work; a bind mount may still refuse it, which the caller must expect).
+bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB);
+
+// The entries of the directory rel below hDir, as DosReadDirectory gives
+// them; links are reported as themselves (fLink, no FILE_DIRECTORY), never
+// as what they point to. *pcUnusable, when given, receives how many names
+// were left out because they hold a backslash.
+APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
+                          ULONG* pcUnusable = nullptr);
+// The attribute word, size and date of the entry itself (a link is a file).
+APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo);
+APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info);
+// As DosDelete and DosDeleteDir; DosDeleteDirAt also refuses the current
+// directory of the held directory's drive.
+APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel);
+APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel);
+// Makes the directory rel, whose parent exists, or finds it there as a real
+// directory (*pfCreated tells which). A link or anything else standing in
+// its place is refused with ERROR_DIRECTORY and never entered.
+APIRET DosCreateDirAt(const HHELD& hDir, const std::string& rel, bool* pfCreated);
+
+// Hard links among the files of one operation: the first copy of a file
+// with several names is remembered, and its further names become links to
+// that copy, as cp -a keeps them. One per operation; safe between threads.
+class DOSLINKS {
+public:
+    DOSLINKS();
+    ~DOSLINKS();
+    DOSLINKS(const DOSLINKS&) = delete;
+    DOSLINKS& operator=(const DOSLINKS&) = delete;
+    struct IMPL;
+    std::unique_ptr<IMPL> pImpl;
+};
+
+// DosCopy of relSource below hSource onto relTarget below hTarget, with the
+// same guarantees, resolved as said above. pLinks may be null.
+APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks);
+
+// Moves a file, link or whole directory by renaming it, which keeps inode,
+// owner, links and times and needs no free space. Without MOVE_REPLACE the
+// target must not exist (ERROR_ACCESS_DENIED otherwise, decided by the
+// kernel in the same step). MOVE_REPLACE replaces an existing file on the
+// terms of DosCopy (never a directory, a read-only file or the source
+// itself). ERROR_NOT_SAME_DEVICE where the two lie on different file
+// systems or the file system cannot rename that way: the caller copies.
+constexpr ULONG MOVE_REPLACE = 0x1;
+APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                 const std::string& relTarget, ULONG flMove);
 
 // ---------------------------------------------------------------- drives
 

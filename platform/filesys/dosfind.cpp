@@ -251,7 +251,7 @@ namespace {
 // to visit until visit returns false. Names that cannot be written in an
 // OS/2 path are left out.
 template <typename VISIT>
-APIRET VisitNames(int dirFd, VISIT&& visit)
+APIRET VisitNames(int dirFd, VISIT&& visit, ULONG* pcUnusable = nullptr)
 {
     // One getdents pass with a large buffer: a directory of 100,000 entries
     // is read in a handful of calls.
@@ -270,8 +270,11 @@ APIRET VisitNames(int dirFd, VISIT&& visit)
             off += entry->d_reclen;
             // A name holding a backslash can not be written in an OS/2 path
             // and must never stand for another file: leave it out.
-            if (std::strchr(entry->d_name, '\\'))
+            if (std::strchr(entry->d_name, '\\')) {
+                if (pcUnusable)
+                    ++*pcUnusable;
                 continue;
+            }
             if (!visit(entry->d_name, entry->d_type))
                 return NO_ERROR;
         }
@@ -280,12 +283,15 @@ APIRET VisitNames(int dirFd, VISIT&& visit)
 
 }  // namespace
 
-APIRET ReadNames(int dirFd, std::vector<std::string>* pNames)
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, ULONG* pcUnusable)
 {
-    return VisitNames(dirFd, [pNames](const char* name, unsigned char) {
-        pNames->emplace_back(name);
-        return true;
-    });
+    return VisitNames(
+        dirFd,
+        [pNames](const char* name, unsigned char) {
+            pNames->emplace_back(name);
+            return true;
+        },
+        pcUnusable);
 }
 
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,

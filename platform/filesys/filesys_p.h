@@ -3,8 +3,10 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +61,9 @@ struct RESOLVED {
 // Exact first, then per component a unique case-insensitive match.
 // allowMissingLast: a last component that does not exist is kept as written.
 APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* pOut);
+// Exactly as written, no case-insensitive match: for paths made of names
+// read from the disk. The path must exist.
+APIRET ResolveExact(const std::string& os2Path, RESOLVED* pOut);
 APIRET ResolveParsed(OS2PATH path, bool allowMissingLast, RESOLVED* pOut);
 std::string JoinLinux(const std::string& root, const std::vector<std::string>& components);
 
@@ -95,8 +100,47 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
                  std::vector<FILEFINDBUF3>* pEntries);
 
 // Every name of an open directory in one getdents pass, without names that
-// cannot be written in an OS/2 path. "." and ".." are kept.
-APIRET ReadNames(int dirFd, std::vector<std::string>* pNames);
+// cannot be written in an OS/2 path (counted in *pcUnusable when given).
+// "." and ".." are kept.
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, ULONG* pcUnusable = nullptr);
+
+// Replaces the attribute word of the entry at linuxPath (stat st, which is
+// not followed when it is a link); dotName: its name begins with a dot.
+APIRET SetAttributeWord(const std::string& linuxPath, const struct stat& st, bool dotName,
+                        const FILESTATUS3& info);
+
+// ---------------------------------------------------------------- descriptors
+
+// A descriptor closed with its last holder.
+class FDHOLD {
+public:
+    explicit FDHOLD(int fdOpen) : fd(fdOpen) {}
+    ~FDHOLD()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FDHOLD(const FDHOLD&) = delete;
+    FDHOLD& operator=(const FDHOLD&) = delete;
+    const int fd;
+};
+using FDREF = std::shared_ptr<const FDHOLD>;
+
+// The directory relDir ("\A\B", "" for itself) below a held directory, and
+// the parent directory and last name of rel: resolved name by name, exactly,
+// never through a link.
+APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir);
+APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::string* pName);
+// The /proc name of name in the open directory dirFd (the directory itself
+// when name is empty): path calls through it act in that directory.
+std::string FdPath(int dirFd, const std::string& name);
+// The attribute word of name in dirFd, which st describes (not followed).
+ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
+
+// The copy service on open directories: sourceName in sourceDir onto
+// targetName in targetDir, with every guarantee DosCopy gives.
+APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks);
 
 // ---------------------------------------------------------------- errors
 

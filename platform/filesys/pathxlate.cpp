@@ -366,6 +366,32 @@ APIRET ResolveParsed(OS2PATH path, bool allowMissingLast, RESOLVED* pOut)
     return NO_ERROR;
 }
 
+APIRET ResolveExact(const std::string& os2Path, RESOLVED* pOut)
+{
+    OS2PATH path;
+    APIRET rc = ParseOs2Path(os2Path, &path);
+    if (rc != NO_ERROR)
+        return rc;
+    RESOLVED out;
+    out.drive = path.drive;
+    const std::string root = DriveRoot(path.drive);
+    if (root.empty())
+        return ERROR_INVALID_DRIVE;
+    out.components = std::move(path.components);
+    out.linuxPath = JoinLinux(root, out.components);
+    if (out.linuxPath.size() > MAX_PATH_BYTES)
+        return ERROR_FILENAME_EXCED_RANGE;
+    // A drive's root may be mapped through a link; it is the drive itself.
+    const int found = out.components.empty() ? ::stat(out.linuxPath.c_str(), &out.st)
+                                             : ::lstat(out.linuxPath.c_str(), &out.st);
+    if (found != 0)
+        return errno == ENAMETOOLONG ? ERROR_FILENAME_EXCED_RANGE
+             : out.components.empty() ? ERROR_PATH_NOT_FOUND : FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    out.lastExists = true;
+    *pOut = std::move(out);
+    return NO_ERROR;
+}
+
 APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* pOut)
 {
     OS2PATH path;

@@ -1,0 +1,423 @@
+// Services beneath held directories: the copy, move and delete engines
+// resolve every path of an operation from descriptors opened once, never by
+// path text from the root and never through a symbolic link.
+//
+// Why: an operation asks questions before and while it works, and another
+// program may change the tree meanwhile. Resolved by path text, a
+// directory of the selection swapped for a link to another directory while
+// "Are you sure" is open would have been followed, and the delete would
+// have removed the other directory's files; a link standing in a target
+// tree would have been written through. Resolved through the case-
+// insensitive lookup that typed text needs, "makefile" would have stood for
+// "Makefile" and replaced it.
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <list>
+#include <mutex>
+
+#include "platform/filesys/filesys_p.h"
+
+struct HELDDIR {
+    std::string os2Path;
+    char drive = 0;
+    filesys::FDREF root;
+    dev_t dev = 0;
+    std::string lastName;  // of the held directory itself, for its attributes
+    // Directories below it opened lately, most recent first: a copy walks
+    // the files of one directory after another, so one open per directory
+    // serves all its files.
+    std::mutex lock;
+    std::list<std::pair<std::string, filesys::FDREF>> recent;
+};
+
+namespace filesys {
+namespace {
+
+constexpr std::size_t kRecentDirs = 16;
+
+std::atomic<bool> g_noOpenat2{false};
+
+APIRET CheckName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos
+        || name.find('\0') != std::string_view::npos)
+        return ERROR_INVALID_NAME;
+    return NO_ERROR;
+}
+
+// An open failure on the way down. A link met where a directory should be
+// (ELOOP, or ENOTDIR for O_NOFOLLOW with O_DIRECTORY) means what lies below
+// is not there for this operation.
+APIRET WalkError(int err)
+{
+    switch (err) {
+    case ELOOP:
+    case ENOTDIR:
+    case ENOENT:
+    case EXDEV:
+        return ERROR_PATH_NOT_FOUND;
+    default:
+        return FromErrno(err, ERROR_PATH_NOT_FOUND);
+    }
+}
+
+// "\A\B" as "A/B", each name checked.
+APIRET RelativeToLinux(const std::string& relDir, std::string* pLinux)
+{
+    std::string linux;
+    std::size_t pos = 0;
+    while (pos < relDir.size()) {
+        if (relDir[pos] != '\\')
+            return ERROR_INVALID_NAME;
+        std::size_t end = relDir.find('\\', pos + 1);
+        if (end == std::string::npos)
+            end = relDir.size();
+        const std::string_view name(relDir.data() + pos + 1, end - pos - 1);
+        if (APIRET rc = CheckName(name); rc != NO_ERROR)
+            return rc;
+        if (!linux.empty())
+            linux += '/';
+        linux += name;
+        pos = end;
+    }
+    *pLinux = std::move(linux);
+    return NO_ERROR;
+}
+
+// Opens a relative Linux path below dirFd, one name at a time or in one
+// call where the kernel resolves with RESOLVE_NO_SYMLINKS.
+int OpenBeneath(int dirFd, const std::string& linuxRel)
+{
+    if (!g_noOpenat2.load(std::memory_order_relaxed)) {
+        open_how how = {};
+        how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
+        const long fd = ::syscall(SYS_openat2, dirFd, linuxRel.c_str(), &how, sizeof how);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM && errno != E2BIG))
+            return int(fd);
+        // Kernels before 5.6, and sandboxes that filter the call.
+        g_noOpenat2 = true;
+    }
+    int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    std::size_t pos = 0;
+    while (fd >= 0 && pos < linuxRel.size()) {
+        std::size_t end = linuxRel.find('/', pos);
+        if (end == std::string::npos)
+            end = linuxRel.size();
+        const std::string name = linuxRel.substr(pos, end - pos);
+        const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(fd);
+        fd = next;
+        errno = err;
+        pos = end + 1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
+{
+    if (relDir.empty()) {
+        *pDir = held.root;
+        return NO_ERROR;
+    }
+    {
+        std::lock_guard guard(held.lock);
+        for (auto it = held.recent.begin(); it != held.recent.end(); ++it) {
+            if (it->first == relDir) {
+                held.recent.splice(held.recent.begin(), held.recent, it);
+                *pDir = it->second;
+                return NO_ERROR;
+            }
+        }
+    }
+    std::string linuxRel;
+    if (APIRET rc = RelativeToLinux(relDir, &linuxRel); rc != NO_ERROR)
+        return rc;
+    const int fd = OpenBeneath(held.root->fd, linuxRel);
+    if (fd < 0)
+        return WalkError(errno);
+    FDREF dir = std::make_shared<const FDHOLD>(fd);
+    std::lock_guard guard(held.lock);
+    held.recent.emplace_front(relDir, dir);
+    if (held.recent.size() > kRecentDirs)
+        held.recent.pop_back();
+    *pDir = std::move(dir);
+    return NO_ERROR;
+}
+
+APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::string* pName)
+{
+    const std::size_t slash = rel.rfind('\\');
+    if (slash == std::string::npos)
+        return ERROR_INVALID_NAME;
+    std::string name = rel.substr(slash + 1);
+    if (APIRET rc = CheckName(name); rc != NO_ERROR)
+        return rc;
+    if (APIRET rc = OpenHeldDir(held, rel.substr(0, slash), pDir); rc != NO_ERROR)
+        return rc;
+    *pName = std::move(name);
+    return NO_ERROR;
+}
+
+std::string FdPath(int dirFd, const std::string& name)
+{
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", dirFd);
+    return name.empty() ? std::string(proc) : std::string(proc) + '/' + name;
+}
+
+ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name)
+{
+    ULONG attr = 0;
+    if (S_ISDIR(st.st_mode))
+        attr |= FILE_DIRECTORY;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+        attr |= FILE_READONLY;
+    if (!name.empty() && name[0] == '.')
+        attr |= FILE_HIDDEN;
+    // An empty name is the directory itself: its /proc name must be followed.
+    return attr | ReadDosAttrib(FdPath(dirFd, name).c_str(), name.empty());
+}
+
+}  // namespace filesys
+
+using namespace filesys;
+
+APIRET DosHoldDirectory(const std::string& pszDir, ULONG flHold, HHELD* phHeld)
+{
+    phHeld->reset();
+    RESOLVED dir;
+    APIRET rc = (flHold & HOLD_TYPED) ? ResolvePath(pszDir, false, &dir) : ResolveExact(pszDir, &dir);
+    if (rc != NO_ERROR)
+        return rc == ERROR_FILENAME_EXCED_RANGE ? rc : ERROR_PATH_NOT_FOUND;
+    const int fd = ::open(dir.linuxPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return ERROR_PATH_NOT_FOUND;
+    auto held = std::make_shared<HELDDIR>();
+    held->root = std::make_shared<const FDHOLD>(fd);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return ERROR_PATH_NOT_FOUND;
+    held->dev = st.st_dev;
+    held->os2Path = pszDir;
+    held->drive = dir.drive;
+    if (!dir.components.empty())
+        held->lastName = dir.components.back();
+    *phHeld = std::move(held);
+    return NO_ERROR;
+}
+
+const std::string& DosHeldPath(const HHELD& hDir)
+{
+    return hDir->os2Path;
+}
+
+bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB)
+{
+    return hA && hB && hA->dev == hB->dev;
+}
+
+APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
+                          ULONG* pcUnusable)
+{
+    pEntries->clear();
+    if (pcUnusable)
+        *pcUnusable = 0;
+    FDREF dir;
+    if (APIRET rc = OpenHeldDir(*hDir, rel, &dir); rc != NO_ERROR)
+        return rc;
+    // The held descriptor only finds the directory; reading needs one that
+    // may read it, and opening that is where an unreadable one shows.
+    const int fd = ::openat(dir->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    FDHOLD reading(fd);
+    std::vector<std::string> names;
+    APIRET rc = ReadNames(fd, &names, pcUnusable);
+    if (rc != NO_ERROR)
+        return rc;
+    std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
+    // Through the descriptor's own name in /proc, the extended attributes
+    // are read in this directory, wherever it has been moved meanwhile.
+    FillEntries(fd, FdPath(fd, ""), names, pEntries);
+    // An entry is what it is here: a link is never reported as the
+    // directory it points to.
+    for (FILEFINDBUF3& entry : *pEntries)
+        if (entry.fLink)
+            entry.attrFile &= ~FILE_DIRECTORY;
+    return NO_ERROR;
+}
+
+APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
+{
+    FDREF dir;
+    std::string name;
+    struct stat st;
+    if (rel.empty()) {
+        // The held directory itself: its descriptor, and its extended
+        // attributes through the descriptor's name in /proc.
+        if (::fstat(hDir->root->fd, &st) != 0)
+            return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+        FILESTATUS3 info;
+        info.attrFile = AttributeWord(st, hDir->root->fd, "");
+        if (!hDir->lastName.empty() && hDir->lastName[0] == '.')
+            info.attrFile |= FILE_HIDDEN;
+        PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+        *pInfo = info;
+        return NO_ERROR;
+    }
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    FILESTATUS3 info;
+    info.attrFile = AttributeWord(st, dir->fd, name);
+    info.cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
+    PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+    *pInfo = info;
+    return NO_ERROR;
+}
+
+APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    struct stat st;
+    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    return SetAttributeWord(FdPath(dir->fd, name), st, name[0] == '.', info);
+}
+
+APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    struct stat st;
+    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    // Read-only is refused here whatever root may do.
+    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)))
+        return ERROR_ACCESS_DENIED;
+    if (::unlinkat(dir->fd, name.c_str(), 0) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
+APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    struct stat st;
+    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return ERROR_PATH_NOT_FOUND;
+    if (!S_ISDIR(st.st_mode))
+        return ERROR_ACCESS_DENIED;  // a file, or a link (even to a directory)
+    struct stat current;
+    const std::string currentPath = JoinLinux(DriveRoot(hDir->drive), CurrentDirComponents(hDir->drive));
+    if (::stat(currentPath.c_str(), &current) == 0 && current.st_dev == st.st_dev && current.st_ino == st.st_ino)
+        return ERROR_CURRENT_DIRECTORY;
+    if (::unlinkat(dir->fd, name.c_str(), AT_REMOVEDIR) != 0)
+        return errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
+APIRET DosCreateDirAt(const HHELD& hDir, const std::string& rel, bool* pfCreated)
+{
+    *pfCreated = false;
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    if (::mkdirat(dir->fd, name.c_str(), 0777) == 0) {
+        *pfCreated = true;
+        return NO_ERROR;
+    }
+    if (errno != EEXIST)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    struct stat st;
+    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return ERROR_PATH_NOT_FOUND;
+    return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_DIRECTORY;
+}
+
+APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks)
+{
+    FDREF sourceDir, targetDir;
+    std::string sourceName, targetName;
+    if (APIRET rc = OpenHeldParent(*hSource, relSource, &sourceDir, &sourceName); rc != NO_ERROR)
+        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
+    if (APIRET rc = OpenHeldParent(*hTarget, relTarget, &targetDir, &targetName); rc != NO_ERROR)
+        return rc;
+    return CopyEntry(sourceDir, sourceName, targetDir, targetName, option, pLinks);
+}
+
+APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                 const std::string& relTarget, ULONG flMove)
+{
+    FDREF sourceDir, targetDir;
+    std::string sourceName, targetName;
+    if (APIRET rc = OpenHeldParent(*hSource, relSource, &sourceDir, &sourceName); rc != NO_ERROR)
+        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
+    if (APIRET rc = OpenHeldParent(*hTarget, relTarget, &targetDir, &targetName); rc != NO_ERROR)
+        return rc;
+    struct stat src;
+    if (::fstatat(sourceDir->fd, sourceName.c_str(), &src, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+
+    int renamed;
+    struct stat dst;
+    if ((flMove & MOVE_REPLACE)
+        && ::fstatat(targetDir->fd, targetName.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0) {
+        // The terms of a copy onto an existing target: never a directory,
+        // a read-only file or the source itself (by device and inode).
+        if (S_ISDIR(src.st_mode) || S_ISDIR(dst.st_mode))
+            return ERROR_ACCESS_DENIED;
+        if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino)
+            return ERROR_ACCESS_DENIED;
+        struct stat reached;
+        if (S_ISLNK(src.st_mode) && ::fstatat(sourceDir->fd, sourceName.c_str(), &reached, 0) == 0
+            && reached.st_dev == dst.st_dev && reached.st_ino == dst.st_ino)
+            return ERROR_ACCESS_DENIED;
+        if (!S_ISLNK(dst.st_mode) && !(dst.st_mode & S_IWUSR))
+            return ERROR_ACCESS_DENIED;
+        renamed = ::renameat(sourceDir->fd, sourceName.c_str(), targetDir->fd, targetName.c_str());
+    } else {
+        renamed = ::renameat2(sourceDir->fd, sourceName.c_str(), targetDir->fd, targetName.c_str(),
+                              RENAME_NOREPLACE);
+    }
+    if (renamed == 0)
+        return NO_ERROR;
+    switch (errno) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return ERROR_FILE_EXISTS;
+    // Another file system, a file system without RENAME_NOREPLACE, a mount
+    // point: the caller copies instead.
+    case EXDEV:
+    case EINVAL:
+    case EBUSY:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return ERROR_NOT_SAME_DEVICE;
+    default:
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    }
+}

@@ -39,26 +39,33 @@ std::string WithoutTrailingBackslash(std::string path)
 
 void DropCopyThread(DROPJOB* pJob)
 {
+    // Both sides are named by what was read from the disk: held exactly, so
+    // that a dropped "makefile" never replaces a "Makefile" beside it.
+    HHELD hTarget;
+    if (DosHoldDirectory(WithoutTrailingBackslash(pJob->targetDir), HOLD_EXACT, &hTarget) != NO_ERROR)
+        hTarget.reset();
+    std::string heldContainer;
+    HHELD hSource;
     for (const DRAGITEM& item : pJob->items) {
         if (item.sourceName.empty() || item.container.empty())
             continue;
         const std::string& name = item.sourceName;
-        std::string source = item.container;
-        source += name[0] == '\\' ? name.substr(1) : name;
-        std::string target = WithoutTrailingBackslash(pJob->targetDir);
-        if (name[0] != '\\')
-            target += '\\';
-        target += name;
-
+        const std::string rel = name[0] == '\\' ? name : "\\" + name;
         if (pJob->usOperation != DO_COPY && pJob->usOperation != DO_MOVE)
             continue;
-        // A copy onto the file itself is refused by DosCopy, so a move into
+        const std::string container = WithoutTrailingBackslash(item.container);
+        if (!hSource || container != heldContainer) {
+            heldContainer = container;
+            if (DosHoldDirectory(container, HOLD_EXACT, &hSource) != NO_ERROR)
+                hSource.reset();
+        }
+        // A copy onto the file itself is refused by the copy, so a move into
         // the directory the file is already in never deletes it.
-        if (DosCopy(source, target, DCPY_EXISTING) != NO_ERROR) {
+        if (!hSource || !hTarget || DosCopyAt(hSource, rel, hTarget, rel, DCPY_EXISTING, nullptr) != NO_ERROR) {
             pJob->notCopied.push_back(name);
             continue;
         }
-        if (pJob->usOperation == DO_MOVE && DosDelete(source) != NO_ERROR)
+        if (pJob->usOperation == DO_MOVE && DosDeleteAt(hSource, rel) != NO_ERROR)
             pJob->notRemoved.push_back(name);
     }
     // The last thing the thread does: after the post it touches nothing, and

@@ -4,8 +4,9 @@
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/fileopblock.h"
+#include "fileops/leftout.h"
 #include "fileops/oplists.h"
-#include "model/textcompare.h"
+#include "fileops/safety.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmptr.h"
 #include "platform/toolkit/ttextgadget.h"
@@ -197,7 +198,9 @@ bool DropOnTree(DFrame& frame)
     if (frame.CollectSelection() == 0)
         return false;
     const bool copy = bCopyFiles != 0;
-    if (CompareProgramText(target, frame.szCurrentDir) == 0) {
+    // Names from the disk compare exactly: "Sub" and "SUB" are two
+    // directories, and a linked directory is the one it points to.
+    if (target == frame.szCurrentDir || IsSameDirectory(target, frame.szCurrentDir)) {
         Tell(frame, "Source and target directories are the same.",
              copy ? "Can't Copy Files" : "Can't Move Files", MB_ICONEXCLAMATION);
         return false;
@@ -211,8 +214,13 @@ bool DropOnTree(DFrame& frame)
     const ULONG files = BuildOperationLists(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir);
     ShowPointer(SPTR_ARROW);
     SetStatus(frame, "");
+    if (!AskAboutLeftOut(frame.HWindow())) {
+        ClearOperationLists();
+        return false;
+    }
     if (files == 0) {
         Tell(frame, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
+        ClearOperationLists();
         return false;
     }
 

@@ -1,6 +1,9 @@
 #include "fileops/copymove.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,31 +17,29 @@
 #include "fileops/fileopblock.h"
 #include "fileops/filetool_p.h"
 #include "fileops/formats.h"
+#include "fileops/leftout.h"
 #include "fileops/oplists.h"
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
-#include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
 namespace {
 
-// What a normal search would find: not hidden, system or a directory. The
-// path is taken literally, so a name holding "*" is that one file.
-bool FoundByNormalLookup(const std::string& path)
+std::atomic<int> g_copyThreads{-1};
+
+// An entry that exists as anything but a directory. Hidden, system and
+// dot-files are found like any other: an existing target is an existing
+// target whatever its attributes.
+bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
 {
-    FILESTATUS3 info;
-    return DosQueryPathInfo(path, FIL_STANDARD, &info) == NO_ERROR
-        && !(info.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY));
+    return hDir && DosQueryPathInfoAt(hDir, rel, pInfo) == NO_ERROR && !(pInfo->attrFile & FILE_DIRECTORY);
 }
 
-std::string SizeAndDate(const std::string& path)
+std::string SizeAndDate(const FILESTATUS3& info)
 {
-    ULONGLONG size = 0;
-    std::string date;
-    FileSizeAndDate(path, &size, &date);
-    return SizeText(size) + ", " + date;
+    return SizeText(info.cbFile) + ", " + DateTimeText(info.fdateLastWrite, info.ftimeLastWrite);
 }
 
 std::string CopyErrorPrefix(bool bCopy, APIRET rc)
@@ -65,42 +66,83 @@ void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source,
                 bCopy ? "Can't Copy File" : "Can't Move File", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The names this operation has put into the directories it created itself.
-// A directory made empty by the operation can only hold what the operation
-// copied into it, so the lookup of a target there needs no file-system call
-// unless the name was used already (two files renamed to one name, or names
-// that differ only in case). The lookup of a not-yet-existing path is the
-// dearest call of a copy: it walks every level of the path.
-class FreshDirectories {
-public:
-    void AddDirectory(const std::string& dir) { names_[dir]; }
-    // False only when the target certainly does not exist.
-    bool MayExist(const std::string& path) const
-    {
-        const std::size_t slash = path.rfind('\\');
-        const auto it = names_.find(path.substr(0, slash));
-        return it == names_.end() || it->second.count(UpperCaseAscii(path.substr(slash + 1)));
-    }
-    void AddName(const std::string& path)
-    {
-        const std::size_t slash = path.rfind('\\');
-        const auto it = names_.find(path.substr(0, slash));
-        if (it != names_.end())
-            it->second.insert(UpperCaseAscii(path.substr(slash + 1)));
-    }
-
-private:
-    std::unordered_map<std::string, std::unordered_set<std::string>> names_;
+// The two directories an operation works beneath, and what the paths of
+// its lists are shown as. A source directory that has gone leaves hSource
+// empty: each of its files is then reported as not found.
+struct HELDPAIR {
+    HHELD hSource;
+    HHELD hTarget;
+    std::string sourceDir;  // OS/2 paths, for the messages
+    std::string targetDir;
+    bool bRenames = false;  // a move within one file system renames
+    DOSLINKS links;         // hard links among the copied files stay linked
 };
+
+// One file of the operation: where it comes from and goes to, below the
+// held directories and as shown.
+struct COPYJOB {
+    std::string relSource;
+    std::string relTarget;
+    bool bCopy = true;
+    bool bKnownPlain = false;  // the listing saw the source as a plain file
+    APIRET rc = NO_ERROR;      // of the copy
+    bool removed = false;      // the source of a move is gone
+};
+
+// The file-system work of one file, free of windows so that it may run on
+// a worker thread: the copy and, for a move, the removal of the source.
+void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
+{
+    if (!held.hSource) {
+        pJob->rc = ERROR_FILE_NOT_FOUND;
+        return;
+    }
+    // The copy service refuses a copy onto the same file (device and
+    // inode), so a move onto itself never reaches the delete below.
+    pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
+                         DCPY_EXISTING | DCPY_FAILEAS, &held.links);
+    if (pJob->rc != NO_ERROR || pJob->bCopy)
+        return;
+    // A source the listing saw as plain needs no attribute change first;
+    // should its delete fail, the attributes are cleared and it is tried again.
+    pJob->removed = (pJob->bKnownPlain && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR)
+        || (ClearProtectionAt(held.hSource, pJob->relSource) == NO_ERROR
+            && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR);
+}
+
+// Shows what went wrong with a finished job, on the window thread.
+int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, ProgressLine* pProgress)
+{
+    const std::string source = held.sourceDir + job.relSource;
+    if (job.rc != NO_ERROR) {
+        if (pProgress)
+            pProgress->Flush();
+        ShowCopyError(owner, job.bCopy, job.rc, source, held.targetDir + job.relTarget);
+        return COPYMOVE_NOT_DONE;
+    }
+    if (!job.bCopy && !job.removed) {
+        if (pProgress)
+            pProgress->Flush();
+        FiletoolBox(owner,
+                    "Can't remove file on source: " + source + ".  This file may be in use by another process.",
+                    "Can't Remove Source File", MB_OK | MB_ICONEXCLAMATION);
+        return COPYMOVE_NOT_DONE;
+    }
+    return COPYMOVE_DONE;
+}
 
 // Whether the copy may go ahead: the questions about an existing target.
 // mayExist false: the target is known not to exist, nothing is looked up.
-int AskBeforeCopy(HWND owner, const std::string& target, const std::string& source, bool mayExist,
+// *pExists: the target was found (and the user agreed to replace it).
+int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
                   ProgressLine* pProgress)
 {
-    if (!mayExist || !FoundByNormalLookup(target))
+    *pExists = false;
+    FILESTATUS3 target, source;
+    if (!mayExist || !FoundFile(held.hTarget, job.relTarget, &target))
         return COPYMOVE_DONE;
-    if (!FoundByNormalLookup(source)) {
+    *pExists = true;
+    if (!FoundFile(held.hSource, job.relSource, &source)) {
         if (pProgress)
             pProgress->Flush();
         FiletoolBox(owner, "Unexpected error. Source file doesn't exist.", "Source File Not Found",
@@ -110,11 +152,11 @@ int AskBeforeCopy(HWND owner, const std::string& target, const std::string& sour
     if (OverwriteQuestionDue()) {
         if (pProgress)
             pProgress->Flush();
-        const ULONG answer = FiletoolBox(
-            owner,
-            "Replace file: " + target + " (" + SizeAndDate(target) + ")\n    With file: " + source
-                + " (" + SizeAndDate(source) + ")?",
-            "Confirm Overwrite", MB_YESNOCANCEL | MB_NOICON);
+        const ULONG answer = FiletoolBox(owner,
+                                         "Replace file: " + held.targetDir + job.relTarget + " ("
+                                             + SizeAndDate(target) + ")\n    With file: " + held.sourceDir
+                                             + job.relSource + " (" + SizeAndDate(source) + ")?",
+                                         "Confirm Overwrite", MB_YESNOCANCEL | MB_NOICON);
         if (answer == MBID_CANCEL)
             return COPYMOVE_CANCELLED;
         if (answer != MBID_YES)
@@ -123,60 +165,23 @@ int AskBeforeCopy(HWND owner, const std::string& target, const std::string& sour
     return COPYMOVE_DONE;
 }
 
-// The file-system work of one file, free of windows so that it may run on
-// a worker thread: the copy and, for a move, the removal of the source.
-struct COPYJOB {
-    std::string source;
-    std::string target;
-    bool bCopy = true;
-    bool bKnownPlain = false;  // the listing saw the source as a plain file
-    APIRET rc = NO_ERROR;      // of the copy
-    bool removed = false;      // the source of a move is gone
-};
-
-void RunCopyJob(COPYJOB* pJob)
+// One file on the window thread: the questions, then a rename where the
+// move stays on one file system, else the copy (and the source's removal).
+int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, ProgressLine* pProgress)
 {
-    // The copy service refuses a copy onto the same file (device and
-    // inode), so a move onto itself never reaches the delete below.
-    pJob->rc = DosCopy(pJob->source, pJob->target, DCPY_EXISTING | DCPY_FAILEAS);
-    if (pJob->rc != NO_ERROR || pJob->bCopy)
-        return;
-    // A source the listing saw as plain needs no attribute change first;
-    // should its delete fail, the attributes are cleared and it is tried again.
-    pJob->removed = (pJob->bKnownPlain && DosDelete(pJob->source) == NO_ERROR)
-        || (ClearProtection(pJob->source) == NO_ERROR && DosDelete(pJob->source) == NO_ERROR);
-}
-
-// Shows what went wrong with a finished job, on the window thread.
-int ReportCopyJob(HWND owner, const COPYJOB& job, ProgressLine* pProgress)
-{
-    if (job.rc != NO_ERROR) {
-        if (pProgress)
-            pProgress->Flush();
-        ShowCopyError(owner, job.bCopy, job.rc, job.source, job.target);
-        return COPYMOVE_NOT_DONE;
-    }
-    if (!job.bCopy && !job.removed) {
-        if (pProgress)
-            pProgress->Flush();
-        FiletoolBox(owner,
-                    "Can't remove file on source: " + job.source
-                        + ".  This file may be in use by another process.",
-                    "Can't Remove Source File", MB_OK | MB_ICONEXCLAMATION);
-        return COPYMOVE_NOT_DONE;
-    }
-    return COPYMOVE_DONE;
-}
-
-int CopyMoveOne(HWND owner, const std::string& target, const std::string& source, bool bCopy,
-                bool mayExist, ProgressLine* pProgress, bool bKnownPlain = false)
-{
-    const int asked = AskBeforeCopy(owner, target, source, mayExist, pProgress);
+    bool exists = false;
+    const int asked = AskBeforeCopy(owner, held, job, mayExist, &exists, pProgress);
     if (asked != COPYMOVE_DONE)
         return asked;
-    COPYJOB job{source, target, bCopy, bKnownPlain};
-    RunCopyJob(&job);
-    return ReportCopyJob(owner, job, pProgress);
+    // A rename that fails for any reason (another file system, a newcomer
+    // under the target's name, no right to remove the source) leaves both
+    // sides as they were; the copy then decides and reports as usual.
+    if (!job.bCopy && held.bRenames && held.hSource
+        && DosMoveAt(held.hSource, job.relSource, held.hTarget, job.relTarget, exists ? MOVE_REPLACE : 0)
+               == NO_ERROR)
+        return COPYMOVE_DONE;
+    RunCopyJob(held, &job);
+    return ReportCopyJob(owner, held, job, pProgress);
 }
 
 // A few threads that run copy jobs ahead of the window thread. Copying a
@@ -188,6 +193,7 @@ int CopyMoveOne(HWND owner, const std::string& target, const std::string& source
 // can raise no question are handed over.
 class COPYPOOL {
 public:
+    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
     // No thread: Start fails and the caller copies on its own thread.
     bool Start(unsigned nThreads)
     {
@@ -203,6 +209,9 @@ public:
         {
             std::lock_guard guard(lock_);
             stop_ = true;
+            // Jobs not yet taken are dropped: an operation that ends early
+            // (a failure shown, a Cancel) must not copy or remove behind it.
+            queue_.clear();
         }
         workAvailable_.notify_all();
         for (std::thread& thread : threads_)
@@ -236,13 +245,14 @@ private:
             COPYJOB* pJob = queue_.front();
             queue_.pop_front();
             guard.unlock();
-            RunCopyJob(pJob);
+            RunCopyJob(held_, pJob);
             guard.lock();
             done_.insert(pJob);
             jobDone_.notify_all();
         }
     }
 
+    HELDPAIR& held_;
     std::mutex lock_;
     std::condition_variable workAvailable_;
     std::condition_variable jobDone_;
@@ -252,24 +262,22 @@ private:
     std::vector<std::thread> threads_;
 };
 
-bool CreateTargetDirectory(HWND owner, const std::string& path, bool parentExists,
-                           FreshDirectories* pFresh)
+// How many worker threads a tree copy may use: the processors this process
+// may run on, not those of the machine (a process pinned to one processor
+// copies faster alone than with four threads taking turns on it).
+unsigned CopyThreads()
 {
-    // The parent of every OpDirList entry is made before it, so one level
-    // is enough unless the directory is there already.
-    if (parentExists && DosCreateDir(path) == NO_ERROR) {
-        pFresh->AddDirectory(path);
-        return true;
-    }
-    const bool existed = IsExistingDirectory(path);
-    if (MakePath(path)) {
-        if (!existed)
-            pFresh->AddDirectory(path);
-        return true;
-    }
-    FiletoolBox(owner, "Unable to create " + path, "Can't Create Directory", MB_OK | MB_ICONHAND);
-    ClearOperationLists();
-    return false;
+    const int forced = g_copyThreads.load();
+    if (forced >= 0)
+        return unsigned(forced);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const unsigned usable = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
+                                                                         : std::thread::hardware_concurrency();
+    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times
+    // cp -a, 4 threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the
+    // kernel's locks on the target directories take what the threads add.
+    return usable > 1 ? std::min(4u, usable) : 0u;
 }
 
 // The longest path the operation would form on either side, to refuse it
@@ -289,48 +297,164 @@ std::string FirstPathOverLimit(const FILEOPBLOCK& op)
     return {};
 }
 
-}  // namespace
-
-int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
-                 bool bCopy)
+std::string ParentOf(const std::string& rel)
 {
-    return CopyMoveOne(hwndOwner, targetPath, sourcePath, bCopy, true, nullptr);
+    const std::size_t slash = rel.rfind('\\');
+    return slash == std::string::npos ? std::string() : rel.substr(0, slash);
 }
 
-bool CopyMoveTree(const FILEOPBLOCK& op)
+// A tree copy or move over the operation lists, in the steps the user sees:
+// the target directories, the files in list order with their questions,
+// the directories' own attributes, and for a move the clean-up.
+class TREEOP {
+public:
+    TREEOP(const FILEOPBLOCK& op, HELDPAIR& held)
+        : op_(op), held_(held), bCopy_(op.nFileOp == CM_COPY), progress_(op)
+    {
+    }
+
+    bool Run();
+
+private:
+    // What becomes of each directory of OpDirList at the target.
+    enum DIRSTATE {
+        DIR_MADE,     // made or found at the target; its files are copied one by one
+        DIR_WHOLE,    // to be renamed as a whole when its turn comes
+        DIR_RENAMED,  // renamed as a whole: nothing below it is left to do
+        DIR_REFUSED,  // a link or a file stands in its place: nothing below it is touched
+        DIR_BELOW,    // lies below a DIR_WHOLE, DIR_RENAMED or DIR_REFUSED directory
+    };
+    struct DIRPLAN {
+        DIRSTATE state = DIR_MADE;
+        std::size_t top = 0;  // for DIR_BELOW: the directory that decides
+        bool created = false; // made by this operation: its attributes follow the source's
+    };
+
+    void PlanWholeRenames();
+    bool MakeDirectory(std::size_t i);
+    bool MakeDirectories(std::size_t from, std::size_t to);
+    // The directory that decides for entries of the directory rel ("" for
+    // the top level), or npos when each is taken on its own.
+    std::size_t DecidingDirectory(const std::string& relDir) const;
+    // A whole directory's turn: renamed, or made after all, with what lies below.
+    bool MoveWholeDirectory(std::size_t i);
+    void MarkBelow(std::size_t i, DIRSTATE state);
+    bool RunFiles();
+    void FinishDirectories();
+    void CleanUp();
+
+    const FILEOPBLOCK& op_;
+    HELDPAIR& held_;
+    const bool bCopy_;
+    ProgressLine progress_;
+    std::vector<DIRPLAN> dirs_;
+    std::unordered_map<std::string, std::size_t> dirIndex_;  // OpDirList entry -> index
+    // Names this operation put into directories it made itself. Such a
+    // directory can only hold what the operation copied into it, so the
+    // look-up of a target there is spared unless the name was used already
+    // (two files renamed to one name).
+    std::unordered_map<std::string, std::unordered_set<std::string>> freshNames_;
+};
+
+void TREEOP::MarkBelow(std::size_t i, DIRSTATE state)
 {
-    if (op.nFileOp != CM_COPY && op.nFileOp != CM_MOVE)
-        return false;
-    const bool bCopy = op.nFileOp == CM_COPY;
-    const HWND owner = op.hwndOwner;
-    const std::string& source = op.sourceDir;
-    const std::string& target = op.targetDir;
-
-    const std::string overLimit = FirstPathOverLimit(op);
-    if (!overLimit.empty()) {
-        ShowPathOverLimit(owner, overLimit);
-        ClearOperationLists();
-        return false;
+    dirs_[i].state = state;
+    const std::string prefix = OpDirList[i] + "\\";
+    for (std::size_t j = 0; j < OpDirList.size(); ++j) {
+        if (j != i && OpDirList[j].compare(0, prefix.size(), prefix) == 0) {
+            dirs_[j].state = DIR_BELOW;
+            dirs_[j].top = i;
+        }
     }
-    // Refused before anything is created: the copy would land inside what
-    // it copies, and a move would remove the directories it copied into.
-    const std::string holder = SourceDirectoryHoldingTarget(target, source, OpDirList);
-    if (!holder.empty()) {
-        ShowCopyError(owner, bCopy, ERROR_CIRCULARITY_REQUESTED, holder, target);
-        ClearOperationLists();
-        return false;
-    }
+}
 
-    ProgressLine progress(op);
-    progress.Show("Creating subdirectories...");
-    FreshDirectories fresh;
-    if (!CreateTargetDirectory(owner, target, false, &fresh))
-        return false;
-    for (const std::string& entry : OpDirList) {
-        if (!CreateTargetDirectory(owner, target + entry, true, &fresh))
+void TREEOP::PlanWholeRenames()
+{
+    // A directory whose target does not exist can raise no question below
+    // it, so a move within one file system renames it in one step. Only
+    // when the lists hold all of it (the view mask or anything left out
+    // would otherwise move what the user did not choose) and no rename
+    // pattern changes the names below it.
+    if (bCopy_ || !held_.bRenames || !held_.hSource || !op_.renamePattern.empty())
+        return;
+    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+        if (dirs_[i].state != DIR_MADE || !OpDirWhole[i])
+            continue;
+        FILESTATUS3 info;
+        if (DosQueryPathInfoAt(held_.hTarget, OpDirList[i], &info) != NO_ERROR)
+            MarkBelow(i, DIR_WHOLE);
+    }
+}
+
+bool TREEOP::MakeDirectory(std::size_t i)
+{
+    const std::string& rel = OpDirList[i];
+    bool created = false;
+    const APIRET rc = DosCreateDirAt(held_.hTarget, rel, &created);
+    if (rc == NO_ERROR) {
+        dirs_[i].created = created;
+        if (created)
+            freshNames_[rel];
+        return true;
+    }
+    progress_.Flush();
+    FiletoolBox(op_.hwndOwner, "Unable to create " + held_.targetDir + rel, "Can't Create Directory",
+                MB_OK | MB_ICONHAND);
+    if (rc == ERROR_DIRECTORY) {
+        // A link in the target tree is never entered: what would have gone
+        // below it is left where it is, and the rest goes on.
+        MarkBelow(i, DIR_REFUSED);
+        return true;
+    }
+    ClearOperationLists();
+    return false;
+}
+
+bool TREEOP::MakeDirectories(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        if (dirs_[i].state == DIR_MADE && !MakeDirectory(i))
             return false;
     }
+    return true;
+}
 
+std::size_t TREEOP::DecidingDirectory(const std::string& relDir) const
+{
+    if (relDir.empty())
+        return std::string::npos;
+    const auto it = dirIndex_.find(relDir);
+    if (it == dirIndex_.end())
+        return std::string::npos;
+    const DIRPLAN& plan = dirs_[it->second];
+    if (plan.state == DIR_BELOW)
+        return plan.top;
+    return plan.state == DIR_MADE ? std::string::npos : it->second;
+}
+
+bool TREEOP::MoveWholeDirectory(std::size_t i)
+{
+    const std::string& rel = OpDirList[i];
+    progress_.Show("Moving file to " + held_.targetDir + rel + "...");
+    if (DosMoveAt(held_.hSource, rel, held_.hTarget, rel, 0) == NO_ERROR) {
+        dirs_[i].state = DIR_RENAMED;
+        return true;
+    }
+    // Not renamed (another file system below it, a newcomer at the target):
+    // it is moved file by file like any other.
+    dirs_[i].state = DIR_MADE;
+    std::size_t end = i + 1;
+    for (std::size_t j = 0; j < OpDirList.size(); ++j) {
+        if (dirs_[j].state == DIR_BELOW && dirs_[j].top == i) {
+            dirs_[j].state = DIR_MADE;
+            end = std::max(end, j + 1);
+        }
+    }
+    return MakeDirectories(i, end);
+}
+
+bool TREEOP::RunFiles()
+{
     // Each file is planned once, in list order, a bounded window ahead of
     // the window thread: its target name and whether its target may exist.
     // Planning stops at a file that may raise a question (a bad target
@@ -342,49 +466,54 @@ bool CopyMoveTree(const FILEOPBLOCK& op)
         bool bRenameFailed = false;
         bool bMayExist = true;
         bool bSubmitted = false;
+        std::size_t deciding = std::string::npos;
     };
     const std::size_t nFiles = OpFileList.size();
     std::deque<PLAN> plans;  // the files from the one in hand on
-    const bool bRename = !op.renamePattern.empty();
+    const bool bRename = !op_.renamePattern.empty();
     auto plan = [&](std::size_t i) {
         PLAN& p = plans.emplace_back();
-        p.job.source = source + OpFileList[i];
-        p.job.target = target + OpFileList[i];
-        p.job.bCopy = bCopy;
+        const std::string& rel = OpFileList[i];
+        p.job.relSource = rel;
+        p.job.relTarget = rel;
+        p.job.bCopy = bCopy_;
         p.job.bKnownPlain = i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i]);
+        const std::string relDir = ParentOf(rel);
+        p.deciding = DecidingDirectory(relDir);
+        if (p.deciding != std::string::npos)
+            return;
         if (bRename) {
             std::string renamed;
-            if (!MakeTargetName(p.job.target, op.renamePattern, &renamed, &p.renameError)) {
+            const std::string shown = held_.targetDir + rel;
+            if (!MakeTargetName(shown, op_.renamePattern, &renamed, &p.renameError)) {
                 p.bRenameFailed = true;
                 return;
             }
-            p.job.target = std::move(renamed);
+            p.job.relTarget = relDir + renamed.substr(renamed.rfind('\\'));
         }
-        p.bMayExist = fresh.MayExist(p.job.target);
-        fresh.AddName(p.job.target);
+        const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
+        const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
+        p.bMayExist = fresh == freshNames_.end() || !fresh->second.insert(name).second;
     };
 
-    COPYPOOL pool;
-    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times cp -a, 4
-    // threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the kernel's
-    // locks on the target directories take what the threads add.
-    const unsigned nThreads = std::min(4u, std::thread::hardware_concurrency());
-    const bool bParallel = nFiles > 1 && nThreads > 1 && pool.Start(nThreads);
+    COPYPOOL pool(held_);
+    // Renames are done at once on this thread; the workers copy.
+    const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
+    const bool bParallel = nFiles > 1 && nThreads > 0 && pool.Start(nThreads);
     constexpr std::size_t kWindow = 64;
+    auto submittable = [](const PLAN& p) {
+        return !p.bRenameFailed && !p.bMayExist && p.deciding == std::string::npos;
+    };
 
-    const char* verb = bCopy ? "Copying to file " : "Moving file to ";
+    const char* verb = bCopy_ ? "Copying to file " : "Moving file to ";
     for (std::size_t i = 0; i < nFiles; ++i) {
         if (plans.empty())
             plan(i);
-        while (bParallel && i + plans.size() < nFiles && plans.size() < kWindow) {
-            const PLAN& last = plans.back();
-            if (last.bRenameFailed || last.bMayExist)
-                break;
+        while (bParallel && i + plans.size() < nFiles && plans.size() < kWindow && submittable(plans.back()))
             plan(i + plans.size());
-        }
         if (bParallel) {
             for (PLAN& p : plans) {
-                if (p.bRenameFailed || p.bMayExist)
+                if (!submittable(p))
                     break;
                 if (!p.bSubmitted) {
                     pool.Submit(&p.job);
@@ -394,38 +523,173 @@ bool CopyMoveTree(const FILEOPBLOCK& op)
         }
 
         PLAN& p = plans.front();
-        if (p.bRenameFailed) {
-            progress.Flush();
+        if (p.deciding != std::string::npos) {
+            // Below a directory that is renamed whole (at its first file) or
+            // refused: nothing to do for the file itself. Such a plan is
+            // never submitted, so it is the only one in hand.
+            if (dirs_[p.deciding].state == DIR_WHOLE && !MoveWholeDirectory(p.deciding))
+                return false;
+            if (dirs_[p.deciding].state == DIR_MADE) {
+                // Not renamed after all: the file goes like any other.
+                plans.clear();
+                --i;
+                continue;
+            }
+        } else if (p.bRenameFailed) {
+            progress_.Flush();
             const ULONG answer = FiletoolBox(
-                owner, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
+                op_.hwndOwner, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
                 "Bad Filename", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
             if (answer != MBID_YES)
                 break;
         } else {
-            progress.Show(verb + p.job.target + "...");
+            progress_.Show(verb + held_.targetDir + p.job.relTarget + "...");
             if (p.bSubmitted) {
                 pool.Wait(&p.job);
-                ReportCopyJob(owner, p.job, &progress);
-            } else if (CopyMoveOne(owner, p.job.target, p.job.source, bCopy, p.bMayExist, &progress,
-                                   p.job.bKnownPlain)
-                       == COPYMOVE_CANCELLED) {
+                ReportCopyJob(op_.hwndOwner, held_, p.job, &progress_);
+            } else if (CopyMoveOne(op_.hwndOwner, held_, p.job, p.bMayExist, &progress_) == COPYMOVE_CANCELLED) {
                 return false;
             }
         }
         plans.pop_front();
     }
+    return true;
+}
 
-    if (!bCopy && !OpDirList.empty()) {
-        progress.Show("Cleaning-up directories...");
-        progress.Flush();
-        DosSetCurrentDir(source);
-        for (auto it = OpDirList.rbegin(); it != OpDirList.rend(); ++it) {
-            // A directory that is its own target (moved onto itself, or
-            // reached through a link) holds what was moved: it stays.
-            if (IsSameDirectory(source + *it, target + *it))
-                continue;
-            DosDeleteDir(source + *it);
-        }
+void TREEOP::FinishDirectories()
+{
+    // Children first, so that the time of a parent is set after its last
+    // change; only what this operation made takes the source's attributes.
+    for (std::size_t i = OpDirList.size(); i-- > 0;) {
+        if (dirs_[i].state == DIR_MADE && dirs_[i].created && held_.hSource)
+            DosCopyDirAttributesAt(held_.hSource, OpDirList[i], held_.hTarget, OpDirList[i]);
     }
+}
+
+void TREEOP::CleanUp()
+{
+    progress_.Show("Cleaning-up directories...");
+    progress_.Flush();
+    DosSetCurrentDir(op_.sourceDir);
+    for (std::size_t i = OpDirList.size(); i-- > 0;) {
+        const std::string& rel = OpDirList[i];
+        // Renamed away, or never touched: nothing to remove.
+        if (dirs_[i].state != DIR_MADE)
+            continue;
+        // A directory that is its own target (moved onto itself, or
+        // reached through a link) holds what was moved: it stays.
+        if (!held_.hSource || IsSameDirectory(op_.sourceDir + rel, op_.targetDir + rel))
+            continue;
+        DosDeleteDirAt(held_.hSource, rel);
+    }
+}
+
+bool TREEOP::Run()
+{
+    dirs_.assign(OpDirList.size(), DIRPLAN{});
+    for (std::size_t i = 0; i < OpDirList.size(); ++i)
+        dirIndex_.emplace(OpDirList[i], i);
+    PlanWholeRenames();
+
+    progress_.Show("Creating subdirectories...");
+    if (!MakeDirectories(0, OpDirList.size()))
+        return false;
+    if (!RunFiles())
+        return false;
+    // Whole directories without a file of their own (empty ones, or holding
+    // only empty directories) get their turn at the end.
+    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+        if (dirs_[i].state == DIR_WHOLE && !MoveWholeDirectory(i))
+            return false;
+    }
+    FinishDirectories();
+    if (!bCopy_ && !OpDirList.empty())
+        CleanUp();
+    return true;
+}
+
+// Holds the source (where the lists were read from) and the target of an
+// operation. False, with the message shown, when the target can not be
+// made or held.
+bool HoldBoth(const FILEOPBLOCK& op, HELDPAIR* pHeld)
+{
+    const bool bCopy = op.nFileOp == CM_COPY;
+    pHeld->sourceDir = op.sourceDir;
+    pHeld->targetDir = op.targetDir;
+    if (OpSourceDir && DosHeldPath(OpSourceDir) == op.sourceDir)
+        pHeld->hSource = OpSourceDir;
+    else if (DosHoldDirectory(op.sourceDir, HOLD_EXACT, &pHeld->hSource) != NO_ERROR)
+        pHeld->hSource.reset();
+    // The target was typed: its missing levels are made as typed, and
+    // existing ones may be found in another letter case.
+    if (!MakePath(op.targetDir) || DosHoldDirectory(op.targetDir, HOLD_TYPED, &pHeld->hTarget) != NO_ERROR) {
+        FiletoolBox(op.hwndOwner, "Unable to create " + op.targetDir, "Can't Create Directory",
+                    MB_OK | MB_ICONHAND);
+        return false;
+    }
+    pHeld->bRenames = !bCopy && DosHeldOnOneDevice(pHeld->hSource, pHeld->hTarget);
+    return true;
+}
+
+}  // namespace
+
+void SetCopyThreadsForTests(int nThreads)
+{
+    g_copyThreads = nThreads;
+}
+
+int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
+                 bool bCopy)
+{
+    const std::size_t sourceSlash = sourcePath.rfind('\\');
+    const std::size_t targetSlash = targetPath.rfind('\\');
+    if (sourceSlash == std::string::npos || targetSlash == std::string::npos)
+        return COPYMOVE_NOT_DONE;
+    FILEOPBLOCK op;
+    op.nFileOp = bCopy ? CM_COPY : CM_MOVE;
+    op.hwndOwner = hwndOwner;
+    op.sourceDir = sourcePath.substr(0, sourceSlash);
+    op.targetDir = targetPath.substr(0, targetSlash);
+    HELDPAIR held;
+    if (!HoldBoth(op, &held))
+        return COPYMOVE_NOT_DONE;
+    COPYJOB job;
+    job.relSource = sourcePath.substr(sourceSlash);
+    job.relTarget = targetPath.substr(targetSlash);
+    job.bCopy = bCopy;
+    return CopyMoveOne(hwndOwner, held, job, true, nullptr);
+}
+
+bool CopyMoveTree(const FILEOPBLOCK& op)
+{
+    if (op.nFileOp != CM_COPY && op.nFileOp != CM_MOVE)
+        return false;
+    const bool bCopy = op.nFileOp == CM_COPY;
+    const HWND owner = op.hwndOwner;
+
+    const std::string overLimit = FirstPathOverLimit(op);
+    if (!overLimit.empty()) {
+        ShowPathOverLimit(owner, overLimit);
+        ClearOperationLists();
+        return false;
+    }
+    // Refused before anything is created: the copy would land inside what
+    // it copies, and a move would remove the directories it copied into.
+    const std::string holder = SourceDirectoryHoldingTarget(op.targetDir, op.sourceDir, OpDirList);
+    if (!holder.empty()) {
+        ShowCopyError(owner, bCopy, ERROR_CIRCULARITY_REQUESTED, holder, op.targetDir);
+        ClearOperationLists();
+        return false;
+    }
+
+    HELDPAIR held;
+    if (!HoldBoth(op, &held)) {
+        ClearOperationLists();
+        return false;
+    }
+    TREEOP tree(op, held);
+    if (!tree.Run())
+        return false;
+    ReportLeftOut(owner);
     return true;
 }

@@ -23,3 +23,8 @@ int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::strin
 // the user cancels an overwrite question, or the operation is refused as a
 // whole (a directory into its own subtree, a path over the limit).
 bool CopyMoveTree(const FILEOPBLOCK& op);
+
+// The worker threads of tree copies: -1 as many as the processors this
+// process may run on allow (at most four), 0 none, n exactly n. Tests force
+// both paths on any machine.
+void SetCopyThreadsForTests(int nThreads);

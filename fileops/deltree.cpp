@@ -2,10 +2,24 @@
 
 #include "fileops/fileopblock.h"
 #include "fileops/filetool_p.h"
+#include "fileops/leftout.h"
 #include "fileops/oplists.h"
 #include "fileops/progress.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
+
+namespace {
+
+// Each question's Cancel ends the whole delete.
+bool Cancelled(ULONG answer)
+{
+    if (answer != MBID_CANCEL)
+        return false;
+    ClearOperationLists();
+    return true;
+}
+
+}  // namespace
 
 bool DeleteTree(const FILEOPBLOCK& op)
 {
@@ -25,73 +39,73 @@ bool DeleteTree(const FILEOPBLOCK& op)
         return false;
     }
 
+    // Everything is deleted beneath the directory the lists were read from,
+    // never through a link that another program put in place meanwhile.
+    HHELD hDir = OpSourceDir && DosHeldPath(OpSourceDir) == dir ? OpSourceDir : HHELD();
+    if (!hDir && DosHoldDirectory(dir, HOLD_EXACT, &hDir) != NO_ERROR)
+        hDir.reset();
+
     ProgressLine progress(op);
     for (std::size_t i = 0; i < OpFileList.size(); ++i) {
-        const std::string path = dir + OpFileList[i];
+        const std::string& rel = OpFileList[i];
+        const std::string path = dir + rel;
         bool bProtected = false;
         progress.Show("Deleting file " + path + "...");
 
         // A file the listing saw as plain is deleted at once: the look-up
         // below would only find it plain again, and it costs as much as the
         // delete. Should the delete fail, the file is looked at as usual.
-        if (i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i])
-            && DosDelete(path) == NO_ERROR)
+        if (hDir && i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i])
+            && DosDeleteAt(hDir, rel) == NO_ERROR)
             continue;
 
-        // Taken literally, not as a search pattern: a file named "*.*" is
-        // that one file.
+        // The exact name: a file another program removed is not found, even
+        // where a case variant of it stands beside it. Hidden and system
+        // files of the lists are found like any other, and asked about.
         FILESTATUS3 info;
-        const bool found = DosQueryPathInfo(path, FIL_STANDARD, &info) == NO_ERROR
-            && !(info.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY));
+        const bool found = hDir && DosQueryPathInfoAt(hDir, rel, &info) == NO_ERROR
+            && !(info.attrFile & FILE_DIRECTORY);
         if (!found) {
             progress.Flush();
             const ULONG answer = FiletoolBox(owner, "Can't find file " + path + ". Continue anyway?",
                                              "File Not Found", MB_YESNOCANCEL | MB_NOICON);
-            if (answer == MBID_CANCEL) {
-                ClearOperationLists();
+            if (Cancelled(answer))
                 return false;
-            }
             if (answer == MBID_YES)
                 continue;
-        } else if (info.attrFile & FILE_READONLY) {
-            // Hidden and system files are not found above, so read-only is
-            // what is left of the protected ones here.
+        } else if (info.attrFile & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM)) {
             bProtected = true;
             progress.Flush();
             const ULONG answer = FiletoolBox(
                 owner, "This is a hidden/read-only/or system file. Delete " + path + " anyway?",
                 "Confirm Delete", MB_YESNOCANCEL | MB_NOICON);
-            if (answer == MBID_CANCEL) {
-                ClearOperationLists();
+            if (Cancelled(answer))
                 return false;
-            }
             if (answer != MBID_YES)
                 continue;
         }
 
         bool deleted = false;
-        if (!bProtected || ClearProtection(path) == NO_ERROR)
-            deleted = DosDelete(path) == NO_ERROR;
+        if (hDir && (!bProtected || ClearProtectionAt(hDir, rel) == NO_ERROR))
+            deleted = DosDeleteAt(hDir, rel) == NO_ERROR;
         if (!deleted) {
             progress.Flush();
             const ULONG answer = FiletoolBox(
                 owner,
-                "Unable to delete file " + path
-                    + ". (It may be in-use by another application,) Continue?",
+                "Unable to delete file " + path + ". (It may be in-use by another application,) Continue?",
                 "Can't Delete", MB_YESNOCANCEL | MB_NOICON);
-            if (answer == MBID_CANCEL) {
-                ClearOperationLists();
+            if (Cancelled(answer))
                 return false;
-            }
         }
     }
 
-    if (!OpDirList.empty()) {
+    if (hDir && !OpDirList.empty()) {
         progress.Show("Cleaning-up directories...");
         progress.Flush();
         DosSetCurrentDir(dir);
         for (auto it = OpDirList.rbegin(); it != OpDirList.rend(); ++it)
-            DosDeleteDir(dir + *it);
+            DosDeleteDirAt(hDir, *it);
     }
+    ReportLeftOut(owner);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/deltree.h"
+#include "fileops/leftout.h"
 #include "fileops/oplists.h"
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
+// The whole destination is read: a path cut short and acted on would name
+// another directory.
 constexpr LONG kFieldLimit = 4096;
-constexpr LONG kDestinationRead = 255;
 
 }  // namespace
 
@@ -78,7 +80,7 @@ void DFileChangeDlg::CmOk()
 {
     std::string targetDir;
     std::string pattern;
-    SplitDestination(GetItemText(IDC_TO, kDestinationRead), szCurrentDir, &targetDir, &pattern);
+    SplitDestination(GetItemText(IDC_TO, kFieldLimit), szCurrentDir, &targetDir, &pattern);
 
     SetWaitPointer(true);
     SetItemText(IDC_STATUS, "Computing total size...");
@@ -87,6 +89,11 @@ void DFileChangeDlg::CmOk()
     // The arrow comes back before the box too: the pointer must not stay
     // busy over a dialog that has closed.
     SetWaitPointer(false);
+    if (!AskAboutLeftOut(HWindow())) {
+        ClearOperationLists();
+        CloseWindow(DID_CANCEL);
+        return;
+    }
     if (nFiles == 0) {
         Box("Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
         ClearOperationLists();

@@ -17,25 +17,25 @@ ULONG FiletoolBox(HWND owner, const std::string& text, const char* caption, ULON
     return WinMessageBox(HWND_DESKTOP, owner, text, caption, 0, style);
 }
 
-APIRET ClearProtection(const std::string& path)
+APIRET ClearProtectionAt(const HHELD& hDir, const std::string& rel)
 {
     constexpr ULONG kProtection = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM;
     FILESTATUS3 info;
-    APIRET rc = DosQueryPathInfo(path, FIL_STANDARD, &info);
+    APIRET rc = DosQueryPathInfoAt(hDir, rel, &info);
     if (rc != NO_ERROR)
         return rc;
     if (!(info.attrFile & kProtection))
         return NO_ERROR;
     const ULONG previous = info.attrFile;
     info.attrFile = FILE_ARCHIVED;
-    if (DosSetPathInfo(path, FIL_STANDARD, info) == NO_ERROR)
+    if (DosSetPathInfoAt(hDir, rel, info) == NO_ERROR)
         return NO_ERROR;
     // Hidden and system do not keep the delete service from deleting; only
     // read-only does.
     if (!(previous & FILE_READONLY))
         return NO_ERROR;
     info.attrFile = previous & ~(FILE_READONLY | FILE_DIRECTORY);
-    return DosSetPathInfo(path, FIL_STANDARD, info);
+    return DosSetPathInfoAt(hDir, rel, info);
 }
 
 bool IsPlainFile(ULONG attributes)

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/filesys/dosfile.h"
 #include "platform/os2types.h"
 #include "platform/pm/pmwin.h"
 
@@ -17,7 +18,7 @@ ULONG FiletoolBox(HWND owner, const std::string& text, const char* caption, ULON
 // that links and file systems without extended attributes (where archived
 // cannot be stored) do not fail here; where archived cannot be stored, the
 // read-only bit alone is cleared.
-APIRET ClearProtection(const std::string& path);
+APIRET ClearProtectionAt(const HHELD& hDir, const std::string& rel);
 
 // An attribute word of the operation lists that names a plain file: known,
 // and neither read-only, hidden, system nor a directory.

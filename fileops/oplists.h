@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filesys/dosfile.h"
 #include "platform/os2types.h"
 
 struct FILEENTRY;
@@ -22,19 +23,34 @@ extern std::vector<std::string> OpDirList;
 // decide from it, they check again on the file itself when a call fails.
 constexpr ULONG OPATTR_UNKNOWN = 0xFFFFFFFFu;
 extern std::vector<ULONG> OpFileAttributes;
+// For each OpDirList entry: every entry below it, at every depth, is in the
+// lists (no file left out by the mask, nothing unreadable or unusable). A
+// move may then rename such a directory as a whole.
+extern std::vector<bool> OpDirWhole;
 // 64 bits: selections above 4 GB are ordinary here.
 extern ULONGLONG OpTotalBytes;
 // The first path met while building the lists that is longer than
 // MAX_PATH_BYTES (empty when none). Its subtree is not in the lists, so the
 // engines refuse the whole operation rather than act on part of it.
 extern std::string OpPathOverLimit;
+// What the lists leave out, to be told before the operation and after it:
+// directories that can not be read (full OS/2 paths; not in OpDirList, so
+// nothing is made of them empty or removed), and names holding a
+// backslash, which no OS/2 path can name (full paths as text).
+extern std::vector<std::string> OpUnreadableDirs;
+extern std::vector<std::string> OpUnusableNames;
+// The base directory, held from the building of the lists to their
+// clearing: the engines work beneath the directory the lists were read
+// from, even when another program renames or replaces it meanwhile.
+extern HHELD OpSourceDir;
 
 void ClearOperationLists();
 
-// Expands the selection of sourceDir (the base of the relative paths) with
-// the view mask. Symbolic links are entries of their own, never followed: a
-// link to a directory goes into OpFileList like a file. Hidden and system
-// entries below a selected directory, and directories whose names begin with
-// a dot, are left out. Returns the number of entries in OpFileList.
+// Expands the selection of sourceDir (baseDir is the base of the relative
+// paths; callers pass the same directory) with the view mask. A selected
+// directory comes whole: hidden and system entries and dot-directories at
+// every depth are in the lists; the mask filters its files. Symbolic links
+// are entries of their own, never followed: a link to a directory goes into
+// OpFileList like a file. Returns the number of entries in OpFileList.
 ULONG BuildOperationLists(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
                           const std::string& fileMask, const std::string& baseDir);

@@ -192,7 +192,7 @@ bool RelativeToBase(const std::string& fullPath, const std::string& base, std::s
 void SplitDestination(const std::string& typed, const std::string& currentDir,
                       std::string* pTargetDir, std::string* pPattern)
 {
-    const std::string asTyped = typed.substr(0, 255);
+    const std::string& asTyped = typed;
     std::string text = asTyped;
     if (!asTyped.empty() && asTyped.back() != '\\') {
         const bool absolute = asTyped.size() >= 2 && asTyped[1] == ':';

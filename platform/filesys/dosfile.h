@@ -180,10 +180,10 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB);
 
 // The entries of the directory rel below hDir, as DosReadDirectory gives
 // them; links are reported as themselves (fLink, no FILE_DIRECTORY), never
-// as what they point to. *pcUnusable, when given, receives how many names
-// were left out because they hold a backslash.
+// as what they point to. *pUnusable, when given, receives the names left
+// out because they hold a backslash.
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
-                          ULONG* pcUnusable = nullptr);
+                          std::vector<std::string>* pUnusable = nullptr);
 // The attribute word, size and date of the entry itself (a link is a file).
 APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo);
 APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info);
@@ -192,8 +192,9 @@ APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTA
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel);
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel);
 // Makes the directory rel, whose parent exists, or finds it there as a real
-// directory (*pfCreated tells which). A link or anything else standing in
-// its place is refused with ERROR_DIRECTORY and never entered.
+// directory (*pfCreated tells which). A link standing in its place is
+// refused with ERROR_DIRECTORY and never entered; a file there with
+// ERROR_ACCESS_DENIED.
 APIRET DosCreateDirAt(const HHELD& hDir, const std::string& rel, bool* pfCreated);
 
 // Hard links among the files of one operation: the first copy of a file
@@ -224,6 +225,13 @@ APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD
 constexpr ULONG MOVE_REPLACE = 0x1;
 APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                  const std::string& relTarget, ULONG flMove);
+
+// Gives the directory relTarget what a copy keeps of the directory
+// relSource: permission bits, last-write time, user extended attributes,
+// and owner and group where the process may. Called once its contents are
+// written, since writing them changes its time.
+APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                              const std::string& relTarget);
 
 // ---------------------------------------------------------------- drives
 

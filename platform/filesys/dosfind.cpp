@@ -251,7 +251,7 @@ namespace {
 // to visit until visit returns false. Names that cannot be written in an
 // OS/2 path are left out.
 template <typename VISIT>
-APIRET VisitNames(int dirFd, VISIT&& visit, ULONG* pcUnusable = nullptr)
+APIRET VisitNames(int dirFd, VISIT&& visit, std::vector<std::string>* pUnusable = nullptr)
 {
     // One getdents pass with a large buffer: a directory of 100,000 entries
     // is read in a handful of calls.
@@ -271,8 +271,8 @@ APIRET VisitNames(int dirFd, VISIT&& visit, ULONG* pcUnusable = nullptr)
             // A name holding a backslash can not be written in an OS/2 path
             // and must never stand for another file: leave it out.
             if (std::strchr(entry->d_name, '\\')) {
-                if (pcUnusable)
-                    ++*pcUnusable;
+                if (pUnusable)
+                    pUnusable->emplace_back(entry->d_name);
                 continue;
             }
             if (!visit(entry->d_name, entry->d_type))
@@ -283,7 +283,7 @@ APIRET VisitNames(int dirFd, VISIT&& visit, ULONG* pcUnusable = nullptr)
 
 }  // namespace
 
-APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, ULONG* pcUnusable)
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::string>* pUnusable)
 {
     return VisitNames(
         dirFd,
@@ -291,7 +291,7 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, ULONG* pcUnusable)
             pNames->emplace_back(name);
             return true;
         },
-        pcUnusable);
+        pUnusable);
 }
 
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,

@@ -190,6 +190,22 @@ ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name)
     return attr | ReadDosAttrib(FdPath(dirFd, name).c_str(), name.empty());
 }
 
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd)
+{
+    struct stat src;
+    if (::fstat(srcDirFd, &src) != 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    // Held descriptors only find directories; their /proc names reach them
+    // for the calls that change them.
+    const std::string dst = FdPath(dstDirFd, "");
+    if (::chmod(dst.c_str(), src.st_mode & 07777) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    const timespec times[2] = {src.st_atim, src.st_mtim};
+    if (::utimensat(AT_FDCWD, dst.c_str(), times, 0) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
 }  // namespace filesys
 
 using namespace filesys;
@@ -229,11 +245,11 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB)
 }
 
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
-                          ULONG* pcUnusable)
+                          std::vector<std::string>* pUnusable)
 {
     pEntries->clear();
-    if (pcUnusable)
-        *pcUnusable = 0;
+    if (pUnusable)
+        pUnusable->clear();
     FDREF dir;
     if (APIRET rc = OpenHeldDir(*hDir, rel, &dir); rc != NO_ERROR)
         return rc;
@@ -244,7 +260,7 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
         return FromErrno(errno, ERROR_PATH_NOT_FOUND);
     FDHOLD reading(fd);
     std::vector<std::string> names;
-    APIRET rc = ReadNames(fd, &names, pcUnusable);
+    APIRET rc = ReadNames(fd, &names, pUnusable);
     if (rc != NO_ERROR)
         return rc;
     std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
@@ -354,7 +370,9 @@ APIRET DosCreateDirAt(const HHELD& hDir, const std::string& rel, bool* pfCreated
     struct stat st;
     if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return ERROR_PATH_NOT_FOUND;
-    return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_DIRECTORY;
+    if (S_ISLNK(st.st_mode))
+        return ERROR_DIRECTORY;
+    return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
@@ -420,4 +438,15 @@ APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD
     default:
         return FromErrno(errno, ERROR_ACCESS_DENIED);
     }
+}
+
+APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                              const std::string& relTarget)
+{
+    FDREF source, target;
+    if (APIRET rc = OpenHeldDir(*hSource, relSource, &source); rc != NO_ERROR)
+        return rc;
+    if (APIRET rc = OpenHeldDir(*hTarget, relTarget, &target); rc != NO_ERROR)
+        return rc;
+    return CopyDirectoryAttributes(source->fd, target->fd);
 }

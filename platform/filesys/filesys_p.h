@@ -100,9 +100,9 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
                  std::vector<FILEFINDBUF3>* pEntries);
 
 // Every name of an open directory in one getdents pass, without names that
-// cannot be written in an OS/2 path (counted in *pcUnusable when given).
+// cannot be written in an OS/2 path (those go to *pUnusable when given).
 // "." and ".." are kept.
-APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, ULONG* pcUnusable = nullptr);
+APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::string>* pUnusable = nullptr);
 
 // Replaces the attribute word of the entry at linuxPath (stat st, which is
 // not followed when it is a link); dotName: its name begins with a dot.
@@ -136,6 +136,11 @@ APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::s
 std::string FdPath(int dirFd, const std::string& name);
 // The attribute word of name in dirFd, which st describes (not followed).
 ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
+
+// What a copy keeps of a directory (permission bits, last-write time, user
+// extended attributes, owner and group where the process may), from one
+// open directory onto another.
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd);
 
 // The copy service on open directories: sourceName in sourceDir onto
 // targetName in targetDir, with every guarantee DosCopy gives.

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,30 +60,35 @@ TEST_F(CopyMoveTest, CopiesATreeWithTheViewMask)
     EXPECT_EQ("c", tree.read("T/NEW/D/SUB/C.TXT"));
     EXPECT_TRUE(tree.exists("T/NEW/D/NOMATCH"));
     EXPECT_FALSE(tree.exists("T/NEW/D/B.DOC"));
-    EXPECT_FALSE(tree.exists("T/NEW/D/.hidden.txt"));
-    EXPECT_FALSE(tree.exists("T/NEW/D/.DOT"));
+    // Dot-files and dot-directories are part of a directory: a project's
+    // .git and .env come along.
+    EXPECT_EQ("h", tree.read("T/NEW/D/.hidden.txt"));
+    EXPECT_EQ("x", tree.read("T/NEW/D/.DOT/X.TXT"));
     EXPECT_EQ("b", tree.read("S/D/B.DOC"));
     EXPECT_EQ("a", tree.read("S/D/A.TXT"));
 }
 
-TEST_F(CopyMoveTest, MoveRemovesEmptiedSourcesAndKeepsWhatItDidNotMove)
+TEST_F(CopyMoveTest, MoveRemovesEmptiedSourcesAndKeepsWhatTheMaskLeftOut)
 {
     tree.createFile("S/D/A.TXT", "a");
     tree.createFile("S/D/SUB/B.TXT", "b");
-    tree.createFile("S/D/KEEP/.hidden", "h");
+    tree.createFile("S/D/KEEP/.hidden.txt", "h");
+    tree.createFile("S/D/KEEP/K.DOC", "k");
     tree.createFile("S/F.TXT", "f");
     Selection sel;
     sel.dir("D").file("F.TXT");
     ScriptedBoxes boxes;
-    ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
+    ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T", "", "*.TXT"));
     EXPECT_EQ("a", tree.read("T/D/A.TXT"));
     EXPECT_EQ("b", tree.read("T/D/SUB/B.TXT"));
     EXPECT_EQ("f", tree.read("T/F.TXT"));
+    EXPECT_EQ("h", tree.read("T/D/KEEP/.hidden.txt"));  // hidden files move too
     EXPECT_FALSE(tree.exists("S/D/A.TXT"));
     EXPECT_FALSE(tree.exists("S/D/SUB"));
     EXPECT_FALSE(tree.exists("S/F.TXT"));
-    EXPECT_EQ("h", tree.read("S/D/KEEP/.hidden"));  // the scan does not see it: it stays
-    EXPECT_TRUE(tree.exists("S/D"));
+    // What the view mask left out stays, and with it its directories.
+    EXPECT_EQ("k", tree.read("S/D/KEEP/K.DOC"));
+    EXPECT_FALSE(tree.exists("T/D/KEEP/K.DOC"));
 }
 
 TEST_F(CopyMoveTest, OverwriteQuestionAndItsAnswers)
@@ -249,25 +256,34 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     EXPECT_EQ("old a", tree.read("T/A.TXT"));
     EXPECT_EQ("new b", tree.read("T/B.TXT"));
 
-    // A full disk, for a copy and for a move: the old target stays whole,
-    // the source of the move stays.
+    // A full disk: the old target stays whole. A move within one file
+    // system renames and writes no data; across file systems it copies, and
+    // a full disk there keeps its source.
     ::chmod(tree.path("T/A.TXT").c_str(), 0644);
     tree.createFile("S/A.TXT", std::string(100000, 'x'));
     Selection one;
     one.file("A.TXT");
-    const struct { int op; const char* caption; const char* text; } cases[] = {
-        {CM_COPY, "Can't Copy File", "Error copying file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT."},
-        {CM_MOVE, "Can't Move File", "Error moving file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT."},
-    };
-    for (const auto& c : cases) {
+    {
         DosInjectWriteFault(ENOSPC, 4096);
         ScriptedBoxes boxes;
-        boxes.expect(c.caption, MBID_OK);
-        EXPECT_TRUE(Run(c.op, one, "C:\\T"));
-        EXPECT_EQ(c.text, boxes.shown().at(0).text);
+        boxes.expect("Can't Copy File", MBID_OK);
+        EXPECT_TRUE(Run(CM_COPY, one, "C:\\T"));
+        EXPECT_EQ("Error copying file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT.",
+                  boxes.shown().at(0).text);
         EXPECT_EQ("old a", tree.read("T/A.TXT"));
-        EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
+        DosClearInjectedFaults();
     }
+    // Across file systems a move copies: a full disk there keeps the source.
+    const std::string other = tree.mapOtherFileSystem('D');
+    if (other.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    tree.createFile("S/A.TXT", std::string(100000, 'x'));
+    DosInjectWriteFault(ENOSPC, 4096);
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Move File", MBID_OK);
+    EXPECT_TRUE(Run(CM_MOVE, one, "D:"));
+    EXPECT_EQ("Error moving file (Out of disk space?): C:\\S\\A.TXT\n to D:\\A.TXT.", boxes.shown().at(0).text);
+    EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
 }
 
 TEST_F(CopyMoveTest, AMoveKeepsBothWhenTheSourceCannotBeRemoved)
@@ -386,9 +402,23 @@ TEST_F(CopyMoveTest, MissingSourceOfAnExistingTarget)
 // the list, and a move must keep every source whose copy failed.
 TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
 {
+    // A move copies across file systems only: it goes to another one here.
+    const std::string other = tree.mapOtherFileSystem('D');
     for (int op : {CM_COPY, CM_MOVE}) {
         const bool bCopy = op == CM_COPY;
+        if (!bCopy && other.empty())
+            GTEST_SKIP() << "no second file system to move across";
         const std::string target = bCopy ? "TC" : "TM";
+        const std::string drive = bCopy ? "C:\\" : "D:\\";
+        const std::string root = bCopy ? tree.root() : other;
+        auto targetExists = [&](const std::string& rel) {
+            struct stat st;
+            return ::lstat((root + "/" + rel).c_str(), &st) == 0;
+        };
+        auto targetRead = [&](const std::string& rel) {
+            std::ifstream in(root + "/" + rel, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
         std::vector<std::string> names;
         for (int i = 0; i < 150; ++i) {
             char name[16];
@@ -414,7 +444,7 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
         ScriptedBoxes boxes;
         for (int i = 0; i < int(names.size()); ++i) {
             const std::string s = "C:\\S\\D\\" + names[i];
-            const std::string t = "C:\\" + target + "\\D\\" + names[i];
+            const std::string t = drive + target + "\\D\\" + names[i];
             if (i % 7 == 3 || vanished.count(i)) {
                 expected.push_back(std::string(bCopy ? "Error copying file: " : "Error moving file: ") + s
                                    + "\n to " + t + ".");
@@ -425,7 +455,7 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
                 boxes.expect("Can't Remove Source File", MBID_OK);
             }
         }
-        EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", "C:\\" + target)));
+        EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", drive + target)));
         if (bStuck)
             SetImmutable(tree.path("S/D/" + names[stuck]), false);
         std::vector<std::string> shown;
@@ -438,11 +468,11 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
             if (vanished.count(i))
                 continue;
             if (i % 7 == 3) {
-                EXPECT_FALSE(tree.exists(target + "/D/" + name)) << name;
+                EXPECT_FALSE(targetExists(target + "/D/" + name)) << name;
                 EXPECT_TRUE(tree.exists("S/D/" + name)) << name;  // a failed move keeps its source
                 continue;
             }
-            EXPECT_EQ(name, tree.read(target + "/D/" + name));
+            EXPECT_EQ(name, targetRead(target + "/D/" + name));
             EXPECT_EQ(bCopy || (bStuck && i == stuck), tree.exists("S/D/" + name)) << name;
         }
         ClearOperationLists();
@@ -463,17 +493,35 @@ TEST_F(CopyMoveTest, CancelAmongManyFilesTouchesNothingBehindIt)
     tree.createFile("T/C.TXT", "old");
     Selection sel;
     sel.dir("B").file("C.TXT").dir("D");
-    ScriptedBoxes boxes;
-    boxes.expect("Confirm Overwrite", MBID_CANCEL);
-    EXPECT_FALSE(Run(CM_MOVE, sel, "C:\\T"));
-    EXPECT_EQ("old", tree.read("T/C.TXT"));
-    EXPECT_EQ("new", tree.read("S/C.TXT"));
-    for (int i = 0; i < 100; ++i) {
-        const std::string name = "F" + std::to_string(i);
-        EXPECT_EQ("b", tree.read("T/B/" + name));
-        EXPECT_FALSE(tree.exists("S/B/" + name));
-        EXPECT_FALSE(tree.exists("T/D/" + name));
-        EXPECT_EQ("d", tree.read("S/D/" + name));
+    for (bool bAcross : {false, true}) {
+        // Across file systems the move copies file by file; within one it
+        // renames B, whose target does not exist, in one step.
+        std::string target = "C:\\T";
+        if (bAcross) {
+            const std::string other = tree.mapOtherFileSystem('D');
+            if (other.empty())
+                GTEST_SKIP() << "no second file system to move across";
+            target = "D:";
+            std::ofstream(other + "/C.TXT") << "old";
+        }
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Overwrite", MBID_CANCEL);
+        EXPECT_FALSE(Run(CM_MOVE, sel, target));
+        EXPECT_EQ("new", tree.read("S/C.TXT"));
+        for (int i = 0; i < 100; ++i) {
+            const std::string name = "F" + std::to_string(i);
+            EXPECT_FALSE(tree.exists("S/B/" + name)) << bAcross;
+            EXPECT_EQ("d", tree.read("S/D/" + name));
+            EXPECT_FALSE(tree.exists("T/D/" + name));
+        }
+        if (!bAcross) {
+            EXPECT_EQ("old", tree.read("T/C.TXT"));
+            EXPECT_EQ("b", tree.read("T/B/F7"));
+            EXPECT_FALSE(tree.exists("S/B"));  // renamed away whole
+            // Back for the round across file systems.
+            ASSERT_EQ(0, ::rename(tree.path("T/B").c_str(), tree.path("S/B").c_str()));
+        } else {
+            EXPECT_TRUE(tree.exists("S/B"));  // no clean-up after Cancel
+        }
     }
-    EXPECT_TRUE(tree.exists("S/B"));  // no clean-up after Cancel
 }

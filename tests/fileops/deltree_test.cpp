@@ -43,7 +43,9 @@ TEST_F(DeleteTest, DeletesFilesThenDirectoriesChildrenFirst)
     EXPECT_TRUE(tree.exists("S"));  // the source directory itself stays
 }
 
-TEST_F(DeleteTest, HiddenFilesBelowKeepTheirDirectoriesSilently)
+// A selected directory goes whole: its hidden files and dot-directories
+// too, each hidden file asked about as a protected one.
+TEST_F(DeleteTest, HiddenFilesBelowAreAskedAboutAndDeletedWithTheirDirectories)
 {
     tree.createFile("S/D/A.TXT");
     tree.createFile("S/D/SUB/.hidden", "h");
@@ -51,12 +53,23 @@ TEST_F(DeleteTest, HiddenFilesBelowKeepTheirDirectoriesSilently)
     tree.createDir("S/D/OTHER");
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
-    EXPECT_TRUE(Delete(sel));
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Delete", MBID_NO);
+        EXPECT_TRUE(Delete(sel));
+        EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\D\\SUB\\.hidden anyway?",
+                  boxes.shown().at(0).text);
+    }
     EXPECT_FALSE(tree.exists("S/D/A.TXT"));
     EXPECT_FALSE(tree.exists("S/D/OTHER"));
-    EXPECT_EQ("h", tree.read("S/D/SUB/.hidden"));
-    EXPECT_EQ("x", tree.read("S/D/.DOT/X.TXT"));
+    EXPECT_FALSE(tree.exists("S/D/.DOT"));
+    EXPECT_EQ("h", tree.read("S/D/SUB/.hidden"));  // No keeps it, and its directory
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Delete", MBID_YES);
+        EXPECT_TRUE(Delete(sel));
+    }
+    EXPECT_FALSE(tree.exists("S/D"));
 }
 
 TEST_F(DeleteTest, ReadOnlyFileIsAskedAboutWhateverTheOptions)
@@ -116,39 +129,56 @@ TEST_F(DeleteTest, AFileProtectedAfterTheListsWereBuiltIsLookedAtAgain)
 
 TEST_F(DeleteTest, NotFoundAndUndeletableFiles)
 {
-    // A hidden file selected at top level is not found by the lookup. Yes
-    // skips it; No tries a plain delete, which a read-only one refuses.
+    // A listed dot-file (hidden entries shown) is found and asked about as
+    // a protected file; it asked "Can't find file" before, where Yes kept it.
     tree.createFile("S/.plain", "p");
     tree.createFile("S/.locked", "l");
     ASSERT_EQ(0, ::chmod(tree.path("S/.locked").c_str(), 0444));
-    {
+    for (ULONG answer : {MBID_NO, MBID_YES}) {
         Selection sel;
         sel.file(".plain");
         ScriptedBoxes boxes;
-        boxes.expect("File Not Found", MBID_YES);
+        boxes.expect("Confirm Delete", answer);
         EXPECT_TRUE(Delete(sel));
-        EXPECT_EQ("Can't find file C:\\S\\.plain. Continue anyway?", boxes.shown().at(0).text);
-        EXPECT_TRUE(tree.exists("S/.plain"));
+        EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\.plain anyway?",
+                  boxes.shown().at(0).text);
+        EXPECT_EQ(answer == MBID_NO, tree.exists("S/.plain"));
     }
-    {
-        Selection sel;
-        sel.file(".plain");
-        ScriptedBoxes boxes;
-        boxes.expect("File Not Found", MBID_NO);
-        EXPECT_TRUE(Delete(sel));
-        EXPECT_FALSE(tree.exists("S/.plain"));
-    }
+    // Not found: No tries a plain delete; one that fails brings its question.
     for (ULONG answer : {MBID_YES, MBID_CANCEL}) {
         Selection sel;
-        sel.file(".locked").file("GONE");
+        sel.file("GONE").file("GONE2");
         ScriptedBoxes boxes;
         boxes.expect("File Not Found", MBID_NO).expect("Can't Delete", answer);
         if (answer == MBID_YES)
             boxes.expect("File Not Found", MBID_CANCEL);
         EXPECT_FALSE(Delete(sel));
-        EXPECT_EQ("Unable to delete file C:\\S\\.locked. (It may be in-use by another application,) Continue?",
+        EXPECT_EQ("Can't find file C:\\S\\GONE. Continue anyway?", boxes.shown().at(0).text);
+        EXPECT_EQ("Unable to delete file C:\\S\\GONE. (It may be in-use by another application,) Continue?",
                   boxes.shown().at(1).text);
-        EXPECT_TRUE(tree.exists("S/.locked"));
+    }
+    EXPECT_TRUE(tree.exists("S/.locked"));
+}
+
+// Another program removed "readme" after the listing; "README" beside it
+// is another file and stays.
+TEST_F(DeleteTest, AStaleNameNeverStandsForItsCaseVariant)
+{
+    tree.createFile("S/readme", "lower");
+    tree.createFile("S/README", "upper");
+    Selection sel;
+    sel.file("readme");
+    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_EQ(0, ::unlink(tree.path("S/readme").c_str()));
+    for (ULONG answer : {MBID_YES, MBID_NO}) {
+        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        ScriptedBoxes boxes;
+        boxes.expect("File Not Found", answer);
+        if (answer == MBID_NO)
+            boxes.expect("Can't Delete", MBID_YES);
+        EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+        EXPECT_EQ("Can't find file C:\\S\\readme. Continue anyway?", boxes.shown().at(0).text);
+        EXPECT_EQ("upper", tree.read("S/README"));
     }
 }
 

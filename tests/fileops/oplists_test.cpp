@@ -20,7 +20,10 @@ protected:
     TestDir tree;
 };
 
-TEST_F(OpListsTest, ExpandsSubtreesSortedWithoutHiddenEntries)
+// A selected directory comes whole: dot-files and dot-directories at every
+// depth are in the lists and in the total (they were left out, so copies
+// lost a project's .git and .env).
+TEST_F(OpListsTest, ExpandsSubtreesSortedWithHiddenEntries)
 {
     tree.createFile("S/D/b.txt", "12");
     tree.createFile("S/D/A.TXT", "1");
@@ -33,16 +36,18 @@ TEST_F(OpListsTest, ExpandsSubtreesSortedWithoutHiddenEntries)
 
     Selection sel;
     sel.file("TOP.TXT", 3).dir("D");
-    EXPECT_EQ(5u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ(7u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
     // Case-sensitive until the program switches: "Z" and "b" sort as bytes.
-    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\D\\b.txt", "\\TOP.TXT"}),
+    EXPECT_EQ((Strings{"\\D\\.DOTDIR\\IN.TXT", "\\D\\.hidden", "\\D\\A.TXT", "\\D\\Z\\X.DOC",
+                       "\\D\\Z\\Y.TXT", "\\D\\b.txt", "\\TOP.TXT"}),
               OpFileList);
-    EXPECT_EQ((Strings{"\\D", "\\D\\EMPTY", "\\D\\Z"}), OpDirList);
-    EXPECT_EQ(3u + 1 + 2 + 3 + 4, OpTotalBytes);
+    EXPECT_EQ((Strings{"\\D", "\\D\\.DOTDIR", "\\D\\EMPTY", "\\D\\Z"}), OpDirList);
+    EXPECT_EQ(3u + 1 + 2 + 3 + 4 + 6 + 3, OpTotalBytes);
 
     SetProgramCompareIgnoreCase();
     BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\b.txt", "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\TOP.TXT"}),
+    EXPECT_EQ((Strings{"\\D\\.DOTDIR\\IN.TXT", "\\D\\.hidden", "\\D\\A.TXT", "\\D\\b.txt",
+                       "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\TOP.TXT"}),
               OpFileList);
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "platform/filesys/dosfile.h"
 
@@ -33,15 +34,51 @@ TestDir::TestDir(const std::string& extraDrives)
         throw std::runtime_error("DrvSetMap refused " + driveMap);
 }
 
-TestDir::~TestDir()
+namespace {
+
+void RemoveTree(const std::string& root)
 {
     // Give write permission back first so that read-only fixtures go too.
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             ::chmod(it->path().c_str(), 0700);
     }
-    fs::remove_all(root_, ec);
+    fs::remove_all(root, ec);
+}
+
+}  // namespace
+
+TestDir::~TestDir()
+{
+    RemoveTree(root_);
+    if (!other_.empty())
+        RemoveTree(other_);
+}
+
+std::string TestDir::mapOtherFileSystem(char letter)
+{
+    struct stat mine;
+    if (::stat(root_.c_str(), &mine) != 0)
+        return {};
+    std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("DORVANT_TEST_OTHER_FS"))
+        candidates.emplace_back(chosen);
+    candidates.emplace_back("/dev/shm");
+    candidates.emplace_back("/run/user/" + std::to_string(::getuid()));
+    for (const std::string& place : candidates) {
+        struct stat st;
+        if (::stat(place.c_str(), &st) != 0 || st.st_dev == mine.st_dev || ::access(place.c_str(), W_OK) != 0)
+            continue;
+        std::string templ = place + "/dorvant-test-XXXXXX";
+        if (!mkdtemp(templ.data()))
+            continue;
+        other_ = templ;
+        if (!DrvSetMap(DrvMapText() + ";" + std::string(1, letter) + "=" + other_))
+            throw std::runtime_error("DrvSetMap refused the other file system");
+        return other_;
+    }
+    return {};
 }
 
 std::string TestDir::path(const std::string& rel) const

@@ -24,6 +24,13 @@ public:
     bool exists(const std::string& rel) const;  // without following a final link
     std::string read(const std::string& rel) const;
 
+    // A fresh directory on another file system than the tree (a tmpfs such
+    // as /dev/shm, or DORVANT_TEST_OTHER_FS), mapped as drive `letter` too;
+    // its Linux path, or empty where the machine offers none (the test then
+    // skips). Removed with the tree.
+    std::string mapOtherFileSystem(char letter);
+
 private:
     std::string root_;
+    std::string other_;
 };

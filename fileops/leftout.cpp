@@ -1,0 +1,78 @@
+#include "fileops/leftout.h"
+
+#include <string>
+#include <vector>
+
+#include "fileops/filetool_p.h"
+#include "fileops/oplists.h"
+
+namespace {
+
+// A box shows at most this many paths; a list of thousands would not fit
+// on any screen.
+constexpr std::size_t kListed = 20;
+
+std::string PathLines(const std::vector<std::string>& paths)
+{
+    std::string text;
+    for (std::size_t i = 0; i < paths.size() && i < kListed; ++i)
+        text += "\n    " + paths[i];
+    if (paths.size() > kListed)
+        text += "\n    and " + std::to_string(paths.size() - kListed) + " more";
+    return text;
+}
+
+constexpr const char* kUnreadableCaption = "Can't Read Directory";
+constexpr const char* kUnusableCaption = "Can't Use Name";
+
+}  // namespace
+
+bool AskAboutLeftOut(HWND owner)
+{
+    const ULONG style = MB_YESNO | MB_ICONEXCLAMATION;
+    if (OpUnreadableDirs.size() == 1) {
+        if (FiletoolBox(owner,
+                        "Can't read directory " + OpUnreadableDirs[0] + ". Its contents will be left out. Continue?",
+                        kUnreadableCaption, style) != MBID_YES)
+            return false;
+    } else if (!OpUnreadableDirs.empty()) {
+        if (FiletoolBox(owner,
+                        "Can't read these directories. Their contents will be left out:"
+                            + PathLines(OpUnreadableDirs) + "\nContinue?",
+                        kUnreadableCaption, style) != MBID_YES)
+            return false;
+    }
+    if (OpUnusableNames.size() == 1) {
+        if (FiletoolBox(owner,
+                        "The name " + OpUnusableNames[0]
+                            + " holds a backslash, which no path here can name. It will be left out. Continue?",
+                        kUnusableCaption, style) != MBID_YES)
+            return false;
+    } else if (!OpUnusableNames.empty()) {
+        if (FiletoolBox(owner,
+                        "These names hold a backslash, which no path here can name. They will be left out:"
+                            + PathLines(OpUnusableNames) + "\nContinue?",
+                        kUnusableCaption, style) != MBID_YES)
+            return false;
+    }
+    return true;
+}
+
+void ReportLeftOut(HWND owner)
+{
+    const ULONG style = MB_OK | MB_ICONEXCLAMATION;
+    if (OpUnreadableDirs.size() == 1)
+        FiletoolBox(owner, "The contents of directory " + OpUnreadableDirs[0] + " were left out: it can't be read.",
+                    kUnreadableCaption, style);
+    else if (!OpUnreadableDirs.empty())
+        FiletoolBox(owner,
+                    "The contents of these directories were left out: they can't be read."
+                        + PathLines(OpUnreadableDirs),
+                    kUnreadableCaption, style);
+    if (OpUnusableNames.size() == 1)
+        FiletoolBox(owner, "The name " + OpUnusableNames[0] + " holds a backslash and was left out.",
+                    kUnusableCaption, style);
+    else if (!OpUnusableNames.empty())
+        FiletoolBox(owner, "These names hold a backslash and were left out:" + PathLines(OpUnusableNames),
+                    kUnusableCaption, style);
+}

@@ -1,0 +1,16 @@
+// What an operation leaves out of its lists, told to the user: directories
+// that can not be read and names holding a backslash. Nothing of them is
+// copied, moved or deleted, and the user hears so before anything is done
+// and again at the end, instead of finding an empty copy or a directory
+// left behind.
+#pragma once
+
+#include "platform/pm/pmwin.h"
+
+// Asks once per kind, after the lists are built and before anything is
+// done; false when the user answers No to either (the whole operation is
+// then cancelled). True at once when nothing is left out.
+bool AskAboutLeftOut(HWND owner);
+
+// Says it once more when the operation has run to its end.
+void ReportLeftOut(HWND owner);

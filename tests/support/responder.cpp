@@ -17,6 +17,8 @@ ScriptedBoxes::ScriptedBoxes()
         if (!step.caption.empty()) {
             EXPECT_EQ(step.caption, call.caption) << "box text: " << call.text;
         }
+        if (step.whileOpen)
+            step.whileOpen();
         return step.answer;
     });
 }
@@ -28,8 +30,8 @@ ScriptedBoxes::~ScriptedBoxes()
         ADD_FAILURE() << "expected message box \"" << step.caption << "\" was not shown";
 }
 
-ScriptedBoxes& ScriptedBoxes::expect(const std::string& caption, ULONG answer)
+ScriptedBoxes& ScriptedBoxes::expect(const std::string& caption, ULONG answer, std::function<void()> whileOpen)
 {
-    script_.push_back({caption, answer});
+    script_.push_back({caption, answer, std::move(whileOpen)});
     return *this;
 }

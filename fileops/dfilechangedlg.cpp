@@ -3,6 +3,7 @@
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/deltree.h"
+#include "fileops/filetool_p.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
 #include "fileops/pathmask.h"
@@ -133,7 +134,13 @@ int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
             return DID_CANCEL;
     }
 
-    switch (CompleteTargetDirectory(&targetDir, szCurrentDir)) {
+    const TargetState state = CompleteTargetDirectory(&targetDir, szCurrentDir);
+    // A target no path can name is refused before the question to create it.
+    if (targetDir.size() > MAX_PATH_BYTES) {
+        ShowPathOverLimit(HWindow(), targetDir);
+        return RESULT_FAILED;
+    }
+    switch (state) {
     case TargetState::BadDrive:
         Box("Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
         return RESULT_FAILED;

@@ -237,6 +237,28 @@ TEST_F(DropTest, ItemsThatDoNotArriveAreNamedOnceAndTheirSourcesStay)
     EXPECT_EQ("in", dir.read("d/FOLDER/IN.TXT"));
 }
 
+// A dropped "makefile" is a name of its own: it replaced the "Makefile"
+// already there, found through the case-insensitive look-up.
+TEST_F(DropTest, ADroppedCaseVariantArrivesBesideTheOtherName)
+{
+    dir.createFile("d/makefile", "b");
+    dir.createFile("d/Sub", "file");
+    dir.createFile("DEST/Makefile", "A");
+    dir.createFile("DEST/SUB", "other");
+    MapDrives("D=d");
+    QMimeData mime;
+    Offer(mime, {"d/makefile", "d/Sub"});
+    DRAGINFO info = Info(mime, DO_COPY);
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    Drop(info);
+    ASSERT_TRUE(AllDone());
+    EXPECT_EQ("A", dir.read("DEST/Makefile"));
+    EXPECT_EQ("b", dir.read("DEST/makefile"));
+    EXPECT_EQ("other", dir.read("DEST/SUB"));
+    EXPECT_EQ("file", dir.read("DEST/Sub"));
+    EXPECT_TRUE(boxes->shown().empty());
+}
+
 TEST_F(DropTest, TwoDropsInQuickSuccessionEachHaveTheirOwnJob)
 {
     dir.createFile("d/ONE.TXT", "1");

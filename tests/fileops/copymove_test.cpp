@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -404,7 +405,10 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
 {
     // A move copies across file systems only: it goes to another one here.
     const std::string other = tree.mapOtherFileSystem('D');
+    // With the worker threads and without them, whatever the machine has.
+    for (int nThreads : {4, 0})
     for (int op : {CM_COPY, CM_MOVE}) {
+        SetCopyThreadsForTests(nThreads);
         const bool bCopy = op == CM_COPY;
         if (!bCopy && other.empty())
             GTEST_SKIP() << "no second file system to move across";
@@ -478,7 +482,97 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
         ClearOperationLists();
         for (int i = 0; i < int(names.size()); ++i)
             ::unlink(tree.path("S/D/" + names[i]).c_str());
+        std::filesystem::remove_all(root + "/" + target);
     }
+    SetCopyThreadsForTests(-1);
+}
+
+// Within one file system a move renames: inode, links, owner and times stay,
+// and no second copy needs room. A directory whose target does not exist
+// goes in one step; into an existing one, file by file, with the questions
+// of any move.
+TEST_F(CopyMoveTest, AMoveWithinOneFileSystemRenames)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/SUB/B.TXT", "b");
+    tree.createFile("S/F.TXT", "f");
+    ASSERT_EQ(0, ::chmod(tree.path("S/F.TXT").c_str(), 0444));
+    auto inode = [&](const std::string& rel) {
+        struct stat st;
+        return ::lstat(tree.path(rel).c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t a = inode("S/D/A.TXT"), b = inode("S/D/SUB/B.TXT"), f = inode("S/F.TXT"), d = inode("S/D");
+    Selection sel;
+    sel.dir("D").file("F.TXT");
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
+    }
+    EXPECT_EQ(d, inode("T/D"));
+    EXPECT_EQ(a, inode("T/D/A.TXT"));
+    EXPECT_EQ(b, inode("T/D/SUB/B.TXT"));
+    EXPECT_EQ(f, inode("T/F.TXT"));
+    EXPECT_FALSE(tree.exists("S/D"));
+    EXPECT_FALSE(tree.exists("S/F.TXT"));
+
+    // Back into S, where D and F.TXT exist again: the existing file is asked
+    // about first, and No keeps both.
+    tree.createFile("S/D/OLD.TXT", "old");
+    tree.createFile("S/F.TXT", "other f");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Overwrite", MBID_NO);
+        Selection back;
+        back.dir("D").file("F.TXT");
+        BuildOperationLists(back.list(), "C:\\T", "*.*", "C:\\T");
+        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\T", "C:\\S")));
+    }
+    EXPECT_EQ(a, inode("S/D/A.TXT"));
+    EXPECT_EQ(b, inode("S/D/SUB/B.TXT"));
+    EXPECT_EQ("old", tree.read("S/D/OLD.TXT"));
+    EXPECT_EQ("other f", tree.read("S/F.TXT"));
+    EXPECT_EQ(f, inode("T/F.TXT"));  // No: it stays where it was
+    EXPECT_FALSE(tree.exists("T/D"));
+}
+
+// Hard links among the copied files stay links, as cp -a keeps them; they
+// became separate files.
+TEST_F(CopyMoveTest, HardLinksStayLinked)
+{
+    tree.createFile("S/D/A", "shared");
+    ASSERT_EQ(0, ::link(tree.path("S/D/A").c_str(), tree.path("S/D/B").c_str()));
+    tree.createDir("S/D/SUB");
+    ASSERT_EQ(0, ::link(tree.path("S/D/A").c_str(), tree.path("S/D/SUB/C").c_str()));
+    tree.createFile("S/D/PLAIN", "plain");
+    auto stat = [](const std::string& path) {
+        struct stat st = {};
+        ::lstat(path.c_str(), &st);
+        return st;
+    };
+    Selection sel;
+    sel.dir("D");
+    for (int nThreads : {4, 0}) {
+        SetCopyThreadsForTests(nThreads);
+        const std::string target = "T" + std::to_string(nThreads);
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_COPY, sel, "C:\\" + target));
+        const struct stat a = stat(tree.path(target + "/D/A"));
+        EXPECT_EQ(3u, a.st_nlink) << nThreads;
+        EXPECT_EQ(a.st_ino, stat(tree.path(target + "/D/B")).st_ino);
+        EXPECT_EQ(a.st_ino, stat(tree.path(target + "/D/SUB/C")).st_ino);
+        EXPECT_NE(stat(tree.path("S/D/A")).st_ino, a.st_ino);  // a copy, not the source
+        EXPECT_EQ(1u, stat(tree.path(target + "/D/PLAIN")).st_nlink);
+    }
+    SetCopyThreadsForTests(-1);
+    // A move across file systems copies and keeps them too.
+    const std::string other = tree.mapOtherFileSystem('D');
+    if (other.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    ScriptedBoxes boxes;
+    ASSERT_TRUE(Run(CM_MOVE, sel, "D:"));
+    EXPECT_EQ(3u, stat(other + "/D/A").st_nlink);
+    EXPECT_EQ(stat(other + "/D/A").st_ino, stat(other + "/D/SUB/C").st_ino);
+    EXPECT_FALSE(tree.exists("S/D"));
 }
 
 // Cancel in an overwrite question stops at that file, also where the files

@@ -4,6 +4,7 @@
 // (the current directory C:\W below it) and D:.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -347,3 +348,73 @@ TEST(FileChangeDlg, CancelInsideTheDeleteEngineIsReported)
 }
 
 }  // namespace
+
+// The To field was read to its first 255 characters: moving two files to
+// an existing directory with a longer path left one file, named after the
+// first letters of the last component, in its parent.
+TEST(FileChangeDlg, TheWholeDestinationIsRead)
+{
+    Scene s;
+    const std::string longName(130, 'L');
+    s.dir.createDir("W/" + longName + "/" + longName);
+    const std::string target = "C:\\W\\" + longName + "\\" + longName;  // 266 characters
+    ASSERT_GT(target.size(), 255u);
+    EXPECT_EQ(DFileChangeDlg::RESULT_DONE, s.RunOk(CM_MOVE, {"A.TXT", "B.TXT"}, target, kAllOff, {}));
+    EXPECT_EQ("aaaaa", s.dir.read("W/" + longName + "/" + longName + "/A.TXT"));
+    EXPECT_EQ("bbb", s.dir.read("W/" + longName + "/" + longName + "/B.TXT"));
+    EXPECT_FALSE(s.dir.exists("W/" + longName + "/" + longName.substr(0, 3)));
+
+    // Past the limit of a path (the target of 4094 characters and the file's
+    // name): refused before anything is made.
+    std::string tooLong = "C:\\W";
+    while (tooLong.size() + longName.size() + 2 <= MAX_PATH_BYTES)
+        tooLong += "\\" + longName;
+    tooLong += "\\" + std::string(MAX_PATH_BYTES - 2 - tooLong.size(), 'M') + "\\";
+    ASSERT_EQ(MAX_PATH_BYTES, tooLong.size());
+    EXPECT_EQ(DFileChangeDlg::RESULT_FAILED,
+              s.RunOk(CM_COPY, {"AB"}, tooLong, kAllOff,
+                      {{"Confirm Directory Create", "", MB_YESNOCANCEL, MBID_YES},
+                       {"Path Too Long", "", MB_OK | MB_ICONHAND, MBID_OK},
+                       {"Copy Files Failed", "Can't copy files!", MB_OK | MB_ICONHAND, MBID_OK}}));
+    EXPECT_EQ("xy", s.dir.read("W/AB"));
+    EXPECT_FALSE(s.dir.exists("W/" + longName + "/" + longName + "/" + longName));
+}
+
+// While "Are you sure" is open another program swaps a directory of the
+// selection for a link to a directory outside it: Yes must not delete what
+// the link points to.
+TEST(FileChangeDlg, ALinkSwappedInWhileTheQuestionIsOpenIsNotFollowed)
+{
+    Scene s;
+    for (const char* name : {"f1", "f2", "f3"}) {
+        s.dir.createFile(std::string("W/tree/sub/") + name, "mine");
+        s.dir.createFile(std::string("victim/") + name, "victim");
+    }
+    Scene::SetSwitches(kDefaults);
+    ScriptedBoxes boxes;
+    boxes.expect("Confirm Delete", MBID_YES, [&] {
+        ASSERT_EQ(0, ::rename(s.dir.path("W/tree/sub").c_str(), s.dir.path("W/tree/x").c_str()));
+        s.dir.createSymlink("W/tree/sub", "../../victim");
+    });
+    DFileChangeDlg dlg(nullptr, "C:\\W", CM_DELETE, s.Select({"tree/"}), "*.*");
+    TDialog::QueueTestScript([](TDialog& d) { d.Press(DID_OK); });
+    dlg.Execute();
+    for (const char* name : {"f1", "f2", "f3"})
+        EXPECT_EQ("victim", s.dir.read(std::string("victim/") + name)) << name;
+    EXPECT_TRUE(s.dir.exists("W/tree/sub"));
+}
+
+// The names the lists leave out are told before anything is done; No
+// cancels the whole operation.
+TEST(FileChangeDlg, NoToWhatIsLeftOutCancelsTheOperation)
+{
+    Scene s;
+    s.dir.createFile("W/TREE/odd\\name", "odd");
+    EXPECT_EQ(DID_CANCEL,
+              s.RunOk(CM_DELETE, {"TREE/"}, "", kDefaults,
+                      {{"Can't Use Name",
+                        "The name C:\\W\\TREE\\odd\\name holds a backslash, which no path here can name. It will be "
+                        "left out. Continue?",
+                        MB_YESNO | MB_ICONEXCLAMATION, MBID_NO}}));
+    EXPECT_EQ("x", s.dir.read("W/TREE/X.TXT"));
+}

@@ -1,6 +1,7 @@
 // dorvant-bench copy SRC DSTDIR, move SRC DSTDIR, delete SRC: the copy,
 // move and delete engines as the file operation dialog runs them, headless,
-// with every question answered Yes. SRC (a file or a directory) is selected
+// with every question answered Yes and none of the operation questions due
+// (so the count they show is not made). SRC (a file or a directory) is selected
 // as one entry of its parent directory's listing; DSTDIR receives it.
 #include <cstdio>
 #include <filesystem>
@@ -70,7 +71,12 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
         return 1;
     }
 
-    BuildOperationLists(selection, parent, "*.*", parent);
+    // As the file operation dialog builds them with no question due: a move
+    // reads only what it does not rename whole.
+    if (nFileOp == CM_MOVE)
+        BuildOperationListsDeferred(selection, parent, "*.*", parent);
+    else
+        BuildOperationLists(selection, parent, "*.*", parent);
     const std::size_t files = OpFileList.size();
     FILEOPBLOCK op;
     op.nFileOp = nFileOp;

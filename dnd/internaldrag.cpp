@@ -211,7 +211,12 @@ bool DropOnTree(DFrame& frame)
 
     ShowPointer(SPTR_WAIT);
     SetStatus(frame, "Computing total size...");
-    const ULONG files = BuildOperationLists(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir);
+    // A move that asks no question needs no count: what it renames whole is
+    // never read.
+    const bool bDefer = !copy && !DropMoveQuestionDue();
+    const ULONG files = bDefer
+        ? ULONG(BuildOperationListsDeferred(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir))
+        : BuildOperationLists(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir);
     ShowPointer(SPTR_ARROW);
     SetStatus(frame, "");
     if (!AskAboutLeftOut(frame.HWindow())) {

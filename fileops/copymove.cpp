@@ -22,6 +22,7 @@
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
+#include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
@@ -332,13 +333,20 @@ private:
 
     void PlanWholeRenames();
     bool MakeDirectory(std::size_t i);
-    bool MakeDirectories(std::size_t from, std::size_t to);
+    bool MakeDirectories(const std::vector<std::size_t>& which);
     // The directory that decides for entries of the directory rel ("" for
     // the top level), or npos when each is taken on its own.
     std::size_t DecidingDirectory(const std::string& relDir) const;
-    // A whole directory's turn: renamed, or made after all, with what lies below.
+    // A whole directory's turn: renamed, or made after all, with what lies
+    // below (read now if it was deferred).
     bool MoveWholeDirectory(std::size_t i);
     void MarkBelow(std::size_t i, DIRSTATE state);
+    // Where each whole directory gets its turn: before the first file that
+    // sorts from its own path on, which is its first file where it has one.
+    std::vector<std::pair<std::size_t, std::size_t>> WholeTurns() const;
+    // The plans again after OpDirList changed: each kept by its path, new
+    // entries to be made. Returns the indices of the new entries.
+    std::vector<std::size_t> ReplanDirectories(const std::vector<std::string>& before);
     bool RunFiles();
     void FinishDirectories();
     void CleanUp();
@@ -410,13 +418,57 @@ bool TREEOP::MakeDirectory(std::size_t i)
     return false;
 }
 
-bool TREEOP::MakeDirectories(std::size_t from, std::size_t to)
+bool TREEOP::MakeDirectories(const std::vector<std::size_t>& which)
 {
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i : which) {
         if (dirs_[i].state == DIR_MADE && !MakeDirectory(i))
             return false;
     }
     return true;
+}
+
+std::vector<std::size_t> TREEOP::ReplanDirectories(const std::vector<std::string>& before)
+{
+    std::unordered_map<std::string, DIRPLAN> kept;
+    std::unordered_map<std::string, std::string> topOf;  // of DIR_BELOW entries, by path
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        kept.emplace(before[i], dirs_[i]);
+        if (dirs_[i].state == DIR_BELOW)
+            topOf.emplace(before[i], before[dirs_[i].top]);
+    }
+    dirs_.assign(OpDirList.size(), DIRPLAN{});
+    dirIndex_.clear();
+    std::vector<std::size_t> added;
+    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+        dirIndex_.emplace(OpDirList[i], i);
+        const auto it = kept.find(OpDirList[i]);
+        if (it == kept.end())
+            added.push_back(i);
+        else
+            dirs_[i] = it->second;
+    }
+    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+        if (dirs_[i].state == DIR_BELOW)
+            dirs_[i].top = dirIndex_.at(topOf.at(OpDirList[i]));
+    }
+    return added;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> TREEOP::WholeTurns() const
+{
+    std::vector<std::pair<std::size_t, std::size_t>> turns;
+    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+        if (dirs_[i].state != DIR_WHOLE)
+            continue;
+        const auto first = std::lower_bound(OpFileList.begin(), OpFileList.end(), OpDirList[i] + "\\",
+                                            [](const std::string& a, const std::string& b) {
+                                                return CompareProgramText(a, b) < 0;
+                                            });
+        turns.emplace_back(std::size_t(first - OpFileList.begin()), i);
+    }
+    std::stable_sort(turns.begin(), turns.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return turns;
 }
 
 std::size_t TREEOP::DecidingDirectory(const std::string& relDir) const
@@ -434,23 +486,34 @@ std::size_t TREEOP::DecidingDirectory(const std::string& relDir) const
 
 bool TREEOP::MoveWholeDirectory(std::size_t i)
 {
-    const std::string& rel = OpDirList[i];
+    const std::string rel = OpDirList[i];
     progress_.Show("Moving file to " + held_.targetDir + rel + "...");
     if (DosMoveAt(held_.hSource, rel, held_.hTarget, rel, 0) == NO_ERROR) {
         dirs_[i].state = DIR_RENAMED;
         return true;
     }
     // Not renamed (another file system below it, a newcomer at the target):
-    // it is moved file by file like any other.
+    // it is moved file by file like any other, read first if it was not.
+    std::vector<std::size_t> make;
+    if (std::find(OpDeferredDirs.begin(), OpDeferredDirs.end(), rel) != OpDeferredDirs.end()) {
+        const std::vector<std::string> before = OpDirList;
+        ExpandDeferredDirectory(rel);
+        make = ReplanDirectories(before);
+        const auto it = dirIndex_.find(rel);
+        if (it == dirIndex_.end())
+            return true;  // it can not be read: left where it is, and told at the end
+        i = it->second;
+    }
     dirs_[i].state = DIR_MADE;
-    std::size_t end = i + 1;
+    make.push_back(i);
     for (std::size_t j = 0; j < OpDirList.size(); ++j) {
         if (dirs_[j].state == DIR_BELOW && dirs_[j].top == i) {
             dirs_[j].state = DIR_MADE;
-            end = std::max(end, j + 1);
+            make.push_back(j);
         }
     }
-    return MakeDirectories(i, end);
+    std::sort(make.begin(), make.end());  // parents before their children
+    return MakeDirectories(make);
 }
 
 bool TREEOP::RunFiles()
@@ -468,7 +531,6 @@ bool TREEOP::RunFiles()
         bool bSubmitted = false;
         std::size_t deciding = std::string::npos;
     };
-    const std::size_t nFiles = OpFileList.size();
     std::deque<PLAN> plans;  // the files from the one in hand on
     const bool bRename = !op_.renamePattern.empty();
     auto plan = [&](std::size_t i) {
@@ -499,17 +561,43 @@ bool TREEOP::RunFiles()
     COPYPOOL pool(held_);
     // Renames are done at once on this thread; the workers copy.
     const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
-    const bool bParallel = nFiles > 1 && nThreads > 0 && pool.Start(nThreads);
+    const bool bParallel = OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads);
     constexpr std::size_t kWindow = 64;
     auto submittable = [](const PLAN& p) {
         return !p.bRenameFailed && !p.bMayExist && p.deciding == std::string::npos;
     };
 
+    // Whole directories exist only where the move renames, and then no
+    // worker runs: no plan is in hand when a directory's turn comes.
+    std::vector<std::pair<std::size_t, std::size_t>> turns = WholeTurns();
+    std::size_t nextTurn = 0;
+    auto takeTurns = [&](std::size_t i) {
+        while (nextTurn < turns.size() && turns[nextTurn].first <= i) {
+            const std::size_t d = turns[nextTurn++].second;
+            if (dirs_[d].state != DIR_WHOLE)
+                continue;
+            const std::size_t before = OpFileList.size();
+            if (!MoveWholeDirectory(d))
+                return false;
+            if (OpFileList.size() != before || OpDirList.size() != dirs_.size()) {
+                // Read after all: its files now stand from i on.
+                turns = WholeTurns();
+                nextTurn = 0;
+            }
+        }
+        return true;
+    };
+
     const char* verb = bCopy_ ? "Copying to file " : "Moving file to ";
-    for (std::size_t i = 0; i < nFiles; ++i) {
+    for (std::size_t i = 0;; ++i) {
+        if (!takeTurns(i))
+            return false;
+        if (i >= OpFileList.size())
+            break;
         if (plans.empty())
             plan(i);
-        while (bParallel && i + plans.size() < nFiles && plans.size() < kWindow && submittable(plans.back()))
+        while (bParallel && i + plans.size() < OpFileList.size() && plans.size() < kWindow
+               && submittable(plans.back()))
             plan(i + plans.size());
         if (bParallel) {
             for (PLAN& p : plans) {
@@ -524,17 +612,8 @@ bool TREEOP::RunFiles()
 
         PLAN& p = plans.front();
         if (p.deciding != std::string::npos) {
-            // Below a directory that is renamed whole (at its first file) or
-            // refused: nothing to do for the file itself. Such a plan is
-            // never submitted, so it is the only one in hand.
-            if (dirs_[p.deciding].state == DIR_WHOLE && !MoveWholeDirectory(p.deciding))
-                return false;
-            if (dirs_[p.deciding].state == DIR_MADE) {
-                // Not renamed after all: the file goes like any other.
-                plans.clear();
-                --i;
-                continue;
-            }
+            // Below a directory renamed whole or refused: nothing to do for
+            // the file itself.
         } else if (p.bRenameFailed) {
             progress_.Flush();
             const ULONG answer = FiletoolBox(
@@ -592,16 +671,13 @@ bool TREEOP::Run()
     PlanWholeRenames();
 
     progress_.Show("Creating subdirectories...");
-    if (!MakeDirectories(0, OpDirList.size()))
+    std::vector<std::size_t> all(OpDirList.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    if (!MakeDirectories(all))
         return false;
     if (!RunFiles())
         return false;
-    // Whole directories without a file of their own (empty ones, or holding
-    // only empty directories) get their turn at the end.
-    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
-        if (dirs_[i].state == DIR_WHOLE && !MoveWholeDirectory(i))
-            return false;
-    }
     FinishDirectories();
     if (!bCopy_ && !OpDirList.empty())
         CleanUp();
@@ -628,6 +704,40 @@ bool HoldBoth(const FILEOPBLOCK& op, HELDPAIR* pHeld)
         return false;
     }
     pHeld->bRenames = !bCopy && DosHeldOnOneDevice(pHeld->hSource, pHeld->hTarget);
+    return true;
+}
+
+// A move within one file system renames a directory whose target does not
+// exist as a whole, when nothing below it could be left out or renamed.
+bool RenamesWhole(const FILEOPBLOCK& op, const HELDPAIR& held, const std::string& rel)
+{
+    FILESTATUS3 info;
+    return op.nFileOp == CM_MOVE && held.bRenames && held.hSource && op.renamePattern.empty()
+        && OpMaskTakesEverything() && DosQueryPathInfoAt(held.hTarget, rel, &info) != NO_ERROR;
+}
+
+// Reads the deferred directories that will not be renamed whole, and asks
+// about what that leaves out before anything is done.
+bool ReadDeferredDirectories(const FILEOPBLOCK& op, const HELDPAIR& held)
+{
+    if (OpDeferredDirs.empty())
+        return true;
+    const std::size_t leftOut = OpUnreadableDirs.size() + OpUnusableNames.size();
+    const std::vector<std::string> deferred = OpDeferredDirs;
+    for (const std::string& rel : deferred) {
+        if (!RenamesWhole(op, held, rel))
+            ExpandDeferredDirectory(rel);
+    }
+    const std::string overLimit = FirstPathOverLimit(op);
+    if (!overLimit.empty()) {
+        ShowPathOverLimit(op.hwndOwner, overLimit);
+        ClearOperationLists();
+        return false;
+    }
+    if (OpUnreadableDirs.size() + OpUnusableNames.size() > leftOut && !AskAboutLeftOut(op.hwndOwner)) {
+        ClearOperationLists();
+        return false;
+    }
     return true;
 }
 
@@ -687,6 +797,8 @@ bool CopyMoveTree(const FILEOPBLOCK& op)
         ClearOperationLists();
         return false;
     }
+    if (!ReadDeferredDirectories(op, held))
+        return false;
     TREEOP tree(op, held);
     if (!tree.Run())
         return false;

@@ -86,7 +86,11 @@ void DFileChangeDlg::CmOk()
     SetWaitPointer(true);
     SetItemText(IDC_STATUS, "Computing total size...");
     WinUpdateWindow(HWindow());
-    const ULONG nFiles = BuildOperationLists(selection, szCurrentDir, szViewMask, szCurrentDir);
+    // A move that asks no question needs no count: what it renames whole is
+    // never read.
+    const bool bDefer = nFileOp == CM_MOVE && !DialogMoveQuestionDue();
+    const ULONG nFiles = bDefer ? ULONG(BuildOperationListsDeferred(selection, szCurrentDir, szViewMask, szCurrentDir))
+                                : BuildOperationLists(selection, szCurrentDir, szViewMask, szCurrentDir);
     // The arrow comes back before the box too: the pointer must not stay
     // busy over a dialog that has closed.
     SetWaitPointer(false);

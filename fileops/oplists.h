@@ -44,6 +44,11 @@ extern std::vector<std::string> OpUnusableNames;
 // from, even when another program renames or replaces it meanwhile.
 extern HHELD OpSourceDir;
 
+// Selected directories whose subtrees are not read yet (see
+// BuildOperationListsDeferred): they stand in OpDirList, nothing below them
+// does. Empty after BuildOperationLists and after ExpandOperationLists.
+extern std::vector<std::string> OpDeferredDirs;
+
 void ClearOperationLists();
 
 // Expands the selection of sourceDir (baseDir is the base of the relative
@@ -54,3 +59,18 @@ void ClearOperationLists();
 // OpFileList like a file. Returns the number of entries in OpFileList.
 ULONG BuildOperationLists(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
                           const std::string& fileMask, const std::string& baseDir);
+
+// The lists for a move that asks no question before it runs: the subtrees
+// of selected directories are read only as far as it takes to find a file
+// (a selection of empty directories is still refused) and are left in
+// OpDeferredDirs. A move within one file system renames such a directory
+// as a whole without ever reading it; the engine reads every other one when
+// it gets to it. True when the selection holds a file.
+bool BuildOperationListsDeferred(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
+                                 const std::string& fileMask, const std::string& baseDir);
+// Reads the deferred directory rel (or all of them): afterwards the lists
+// hold its subtree as BuildOperationLists would have, in order.
+void ExpandDeferredDirectory(const std::string& rel);
+void ExpandOperationLists();
+// The view mask the lists were built with matches every name.
+bool OpMaskTakesEverything();

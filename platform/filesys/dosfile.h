@@ -184,6 +184,11 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB);
 // out because they hold a backslash.
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
                           std::vector<std::string>* pUnusable = nullptr);
+// Whether the subtree rel holds an entry other than a directory whose name
+// matches the pattern (a link counts as such an entry), read only as far as
+// the first one and without looking at the entries themselves where the
+// directory says what they are.
+bool DosSubtreeHasFileAt(const HHELD& hDir, const std::string& rel, const std::string& pszPattern);
 // The attribute word, size and date of the entry itself (a link is a file).
 APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo);
 APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info);

@@ -425,6 +425,36 @@ bool DosHasSubdirectory(const std::string& pszDir)
     return found;
 }
 
+bool DosSubtreeHasFileAt(const HHELD& hDir, const std::string& rel, const std::string& pszPattern)
+{
+    FDREF dir;
+    if (!hDir || OpenHeldDir(*hDir, rel, &dir) != NO_ERROR)
+        return false;
+    const int fd = ::openat(dir->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    FDHOLD reading(fd);
+    // The types getdents reports decide without a stat; only where the file
+    // system does not say is the entry looked at.
+    bool found = false;
+    std::vector<std::string> subdirs;
+    VisitNames(fd, [&](const char* name, unsigned char type) {
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            return true;
+        struct stat st;
+        const bool isDir = type == DT_DIR
+            || (type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode));
+        if (isDir)
+            subdirs.push_back(rel + "\\" + name);
+        else if (DosWildcardMatch(name, pszPattern))
+            found = true;
+        return !found;
+    });
+    for (std::size_t i = 0; !found && i < subdirs.size(); ++i)
+        found = DosSubtreeHasFileAt(hDir, subdirs[i], pszPattern);
+    return found;
+}
+
 APIRET DosFindFirst(const std::string& pszFileSpec, HDIR* phdir, ULONG flAttribute, FILEFINDBUF3* pfindbuf)
 {
     if (!phdir || *phdir != HDIR_CREATE || !pfindbuf)

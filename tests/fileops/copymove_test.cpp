@@ -619,3 +619,64 @@ TEST_F(CopyMoveTest, CancelAmongManyFilesTouchesNothingBehindIt)
         }
     }
 }
+
+// A move that asks no question reads only what it does not rename whole:
+// a directory whose target does not exist goes in one step, unread (what
+// the lists would leave out goes with it); where its target exists, or
+// across file systems, it is read and moved file by file as any other.
+TEST_F(CopyMoveTest, ADeferredMoveReadsOnlyWhatItDoesNotRename)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/odd\\name", "odd");
+    tree.createDir("S/EMPTY/DEEPER");
+    Selection sel;
+    sel.dir("D");
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(BuildOperationListsDeferred(sel.list(), "C:\\S", "*.*", "C:\\S"));
+        EXPECT_TRUE(OpFileList.empty());
+        EXPECT_EQ((std::vector<std::string>{"\\D"}), OpDeferredDirs);
+        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+    EXPECT_EQ("a", tree.read("T/D/A.TXT"));
+    EXPECT_EQ("odd", tree.read("T/D/odd\\name"));
+    EXPECT_FALSE(tree.exists("S/D"));
+
+    // A selection of empty directories holds no file.
+    Selection empty;
+    empty.dir("EMPTY");
+    EXPECT_FALSE(BuildOperationListsDeferred(empty.list(), "C:\\S", "*.*", "C:\\S"));
+    ClearOperationLists();
+
+    // Back into S, where D exists: read, and its existing file asked about.
+    tree.createFile("S/D/A.TXT", "old");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Can't Use Name", MBID_YES)
+            .expect("Confirm Overwrite", MBID_YES)
+            .expect("Can't Use Name", MBID_OK);
+        BuildOperationListsDeferred(sel.list(), "C:\\T", "*.*", "C:\\T");
+        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\T", "C:\\S")));
+    }
+    EXPECT_EQ("a", tree.read("S/D/A.TXT"));
+    EXPECT_EQ("odd", tree.read("T/D/odd\\name"));  // left out, and told
+
+    // A directory whose target appears while a question is open is moved
+    // file by file after all.
+    tree.createFile("S/B.TXT", "new b");
+    tree.createFile("T/B.TXT", "old b");
+    tree.createFile("S/Z/IN.TXT", "in");
+    Selection later;
+    later.file("B.TXT").dir("Z");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Confirm Overwrite", MBID_YES, [&] { tree.createFile("T/Z/THERE.TXT", "there"); });
+        BuildOperationListsDeferred(later.list(), "C:\\S", "*.*", "C:\\S");
+        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+    }
+    EXPECT_EQ("new b", tree.read("T/B.TXT"));
+    EXPECT_EQ("in", tree.read("T/Z/IN.TXT"));
+    EXPECT_EQ("there", tree.read("T/Z/THERE.TXT"));
+    EXPECT_FALSE(tree.exists("S/Z"));
+}

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -114,29 +115,37 @@ APIRET CreateError(int err)
     return err == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(err);
 }
 
-APIRET CopyData(int in, int out, off_t size, bool kernelCopyAllowed, const FAULT& readFault,
-                const FAULT& writeFault)
-{
-    // copy_file_range lets the kernel (and reflinks) do the work; file
-    // systems and kernels that refuse it get the plain loop. A file that is
-    // empty by its size is read plainly at once: one read finds its end, and
-    // files of /proc and /sys that show size 0 still have their data read.
-    bool kernelCopy = kernelCopyAllowed && size > 0;
+// A copy of file data in stretches, with what the stretches share: whether
+// the kernel still copies, the bytes done (which the injected faults count)
+// and the buffer of the plain loop.
+struct DATACOPY {
+    bool kernelCopy;
+    const FAULT& readFault;
+    const FAULT& writeFault;
     std::uint64_t done = 0;
     std::unique_ptr<char[]> buffer;
+};
+
+// Copies from the current offsets of in and out until length bytes are
+// copied or in ends.
+APIRET CopyStretch(int in, int out, std::uint64_t length, DATACOPY* pCopy)
+{
+    // copy_file_range lets the kernel (and reflinks) do the work; file
+    // systems and kernels that refuse it get the plain loop.
     constexpr std::size_t kBuffer = std::size_t(1) << 20;
-    for (;;) {
+    for (std::uint64_t copied = 0; copied < length;) {
         APIRET rc = NO_ERROR;
-        std::size_t want = LimitForFaults(std::size_t(1) << 30, done, readFault, writeFault, &rc);
+        const std::size_t most = std::size_t(std::min<std::uint64_t>(length - copied, std::size_t(1) << 30));
+        const std::size_t want = LimitForFaults(most, pCopy->done, pCopy->readFault, pCopy->writeFault, &rc);
         if (rc != NO_ERROR)
             return rc;
-        if (kernelCopy) {
+        if (pCopy->kernelCopy) {
             ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 && done == 0 &&
+            if (n < 0 && pCopy->done == 0 &&
                 (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)) {
-                kernelCopy = false;
+                pCopy->kernelCopy = false;
                 continue;
             }
             if (n < 0)
@@ -144,17 +153,19 @@ APIRET CopyData(int in, int out, off_t size, bool kernelCopyAllowed, const FAULT
             if (n == 0) {
                 // Some file systems report no data through copy_file_range
                 // for files whose size they do not know; read them plainly.
-                if (done != 0)
+                if (pCopy->done != 0)
                     return NO_ERROR;
-                kernelCopy = false;
+                pCopy->kernelCopy = false;
                 continue;
             }
-            done += std::uint64_t(n);
+            pCopy->done += std::uint64_t(n);
+            copied += std::uint64_t(n);
             continue;
         }
-        if (!buffer)
-            buffer.reset(new char[kBuffer]);
-        ssize_t n = ::read(in, buffer.get(), std::min(want, kBuffer));
+        if (!pCopy->buffer)
+            pCopy->buffer.reset(new char[kBuffer]);
+        char* buffer = pCopy->buffer.get();
+        ssize_t n = ::read(in, buffer, std::min(want, kBuffer));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -162,52 +173,224 @@ APIRET CopyData(int in, int out, off_t size, bool kernelCopyAllowed, const FAULT
         if (n == 0)
             return NO_ERROR;
         for (ssize_t written = 0; written < n;) {
-            ssize_t w = ::write(out, buffer.get() + written, std::size_t(n - written));
+            ssize_t w = ::write(out, buffer + written, std::size_t(n - written));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
                 return WriteError(errno);
             written += w;
         }
-        done += std::uint64_t(n);
+        pCopy->done += std::uint64_t(n);
+        copied += std::uint64_t(n);
     }
+    return NO_ERROR;
 }
 
-// Copies the user extended attributes; where the target cannot hold them
-// they are dropped when the caller allows it (DCPY_FAILEAS), else the copy
-// fails.
+// The data extents of a file that may have holes, each at its offset; the
+// holes stay holes and the size is set at the end, so a 2 GiB file holding
+// 4 KiB of data takes 4 KiB on the target, as with cp -a.
+APIRET CopyExtents(int in, int out, DATACOPY* pCopy)
+{
+    constexpr std::uint64_t kToTheEnd = ~std::uint64_t(0);
+    for (off_t pos = 0;;) {
+        const off_t data = ::lseek(in, pos, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;  // no data after pos: a hole up to the end
+        if (data < 0 && pos == 0)
+            return CopyStretch(in, out, kToTheEnd, pCopy);  // the file system cannot tell: all of it
+        if (data < 0)
+            return ReadError(errno);
+        const off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0 || ::lseek(in, data, SEEK_SET) < 0)
+            return ReadError(errno);
+        if (::lseek(out, data, SEEK_SET) < 0)
+            return WriteError(errno);
+        APIRET rc = CopyStretch(in, out, std::uint64_t(hole - data), pCopy);
+        if (rc != NO_ERROR)
+            return rc;
+        pos = hole;
+    }
+    // The size the source has now: a file that changed meanwhile is not cut
+    // short or lengthened by the size seen before.
+    const off_t end = ::lseek(in, 0, SEEK_END);
+    if (end < 0)
+        return ReadError(errno);
+    return ::ftruncate(out, end) == 0 ? NO_ERROR : WriteError(errno);
+}
+
+APIRET CopyData(int in, int out, const struct stat& st, bool kernelCopyAllowed, const FAULT& readFault,
+                const FAULT& writeFault)
+{
+    // A file that is empty by its size is read plainly at once: one read
+    // finds its end, and files of /proc and /sys that show size 0 still
+    // have their data read.
+    DATACOPY copy{kernelCopyAllowed && st.st_size > 0, readFault, writeFault, 0, nullptr};
+    // Fewer blocks than its size needs (the test cp makes): the file may
+    // have holes. A file written in full costs no call for finding them.
+    if (st.st_size > 0 && st.st_blocks < st.st_size / 512)
+        return CopyExtents(in, out, &copy);
+    return CopyStretch(in, out, ~std::uint64_t(0), &copy);
+}
+
+}  // namespace
+
 APIRET CopyUserXattrs(int in, int out, ULONG option)
 {
-    ssize_t length = ::flistxattr(in, nullptr, 0);
-    if (length <= 0)
-        return NO_ERROR;
-    std::vector<char> names(std::size_t(length) + 1);
-    length = ::flistxattr(in, names.data(), names.size());
-    if (length <= 0)
-        return NO_ERROR;
+    std::vector<char> names;
+    ssize_t length = 0;
+    for (;;) {
+        length = ::flistxattr(in, nullptr, 0);
+        if (length < 0 && errno == ENOTSUP)
+            return NO_ERROR;  // a source file system without them
+        if (length < 0)
+            return ReadError(errno);
+        if (length == 0)
+            return NO_ERROR;
+        names.resize(std::size_t(length));
+        length = ::flistxattr(in, names.data(), names.size());
+        if (length >= 0)
+            break;
+        if (errno != ERANGE)  // ERANGE: one was added meanwhile
+            return ReadError(errno);
+    }
     std::vector<char> value;
     for (ssize_t pos = 0; pos < length;) {
         const char* name = names.data() + pos;
         pos += ssize_t(std::strlen(name)) + 1;
         if (std::strncmp(name, "user.", 5) != 0)
             continue;
-        ssize_t size = ::fgetxattr(in, name, nullptr, 0);
+        ssize_t size = 0;
+        do {
+            size = ::fgetxattr(in, name, nullptr, 0);
+            if (size > 0) {
+                value.resize(std::size_t(size));
+                size = ::fgetxattr(in, name, value.data(), value.size());
+            }
+        } while (size < 0 && errno == ERANGE);  // it grew meanwhile
+        if (size < 0 && errno == ENODATA)
+            continue;  // removed meanwhile
         if (size < 0)
+            return ReadError(errno);
+        if (::fsetxattr(out, name, value.data(), std::size_t(size), 0) == 0)
             continue;
-        value.resize(std::size_t(size) + 1);
-        size = ::fgetxattr(in, name, value.data(), value.size());
-        if (size < 0)
-            continue;
-        if (::fsetxattr(out, name, value.data(), std::size_t(size), 0) != 0) {
-            if (errno == ENOSPC || errno == EDQUOT)
-                return ERROR_DISK_FULL;
+        const int err = errno;
+        // ENOTSUP: the file system holds none; E2BIG and ERANGE: none of
+        // that size. ext4 tells a value larger than its attribute block by
+        // ENOSPC, also where blocks are free: only no free block is a full
+        // disk.
+        struct statvfs fs;
+        const bool full = (err == ENOSPC && (::fstatvfs(out, &fs) != 0 || fs.f_bavail == 0)) || err == EDQUOT;
+        if (full)
+            return ERROR_DISK_FULL;
+        if (err == ENOTSUP || err == E2BIG || err == ERANGE || err == ENOSPC) {
             if (option & DCPY_FAILEAS)
-                return NO_ERROR;
+                continue;
             return ERROR_EAS_NOT_SUPPORTED;
         }
+        return FromErrno(err, ERROR_WRITE_FAULT);
     }
     return NO_ERROR;
 }
+
+namespace {
+
+// Gives the copy the source's owner and group through chown, a call that
+// may fail for want of the right (root and CAP_CHOWN have it; others may
+// only give a group they belong to). Where it may not, the copy keeps the
+// copier's own, as with cp -a; only a failure of another kind is one.
+template <typename CHOWN>
+APIRET GiveOwner(const struct stat& source, const struct stat& given, CHOWN chown)
+{
+    if (given.st_uid == source.st_uid && given.st_gid == source.st_gid)
+        return NO_ERROR;
+    if (chown(source.st_uid, source.st_gid) == 0)
+        return NO_ERROR;
+    int err = errno;
+    if (err == EPERM && given.st_uid != source.st_uid && given.st_gid != source.st_gid) {
+        if (chown(uid_t(-1), source.st_gid) == 0)
+            return NO_ERROR;
+        err = errno;
+    }
+    if (err == EPERM || err == EINVAL || err == EACCES || err == ENOTSUP)
+        return NO_ERROR;  // EINVAL: an id the file system or the mount cannot hold
+    return WriteError(err);
+}
+
+}  // namespace
+
+APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given)
+{
+    return GiveOwner(source, given, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
+}
+
+APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source)
+{
+    struct stat given;
+    if (::fstatat(dirFd, name, &given, AT_SYMLINK_NOFOLLOW) != 0)
+        return WriteError(errno);
+    return GiveOwner(source, given, [dirFd, name](uid_t uid, gid_t gid) {
+        return ::fchownat(dirFd, name, uid, gid, AT_SYMLINK_NOFOLLOW);
+    });
+}
+
+namespace {
+
+// Write permission for the owner; given is updated.
+APIRET LetOwnerWrite(int fd, struct stat* pGiven)
+{
+    const mode_t mode = (pGiven->st_mode & 07777) | S_IWUSR;
+    if (::fchmod(fd, mode) != 0)
+        return WriteError(errno);
+    pGiven->st_mode = (pGiven->st_mode & ~mode_t(07777)) | mode;
+    return NO_ERROR;
+}
+
+// Everything but the data, in the order the kernel allows it: attributes
+// while the file is writable, owner before mode (chown clears set-id
+// bits), mode, and the last-write time last (the others change only the
+// change time). modeAsked: out was made asking for mode, which the umask
+// or a default ACL may have changed, so a look tells whether to change it.
+APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULONG option, bool modeAsked)
+{
+    struct stat given;
+    if (::fstat(out, &given) != 0)
+        return WriteError(errno);
+    APIRET rc = CopyUserXattrs(in, out, option);
+    // Linux refuses user.* attributes on a file its owner cannot write,
+    // even through a descriptor open for writing (root may): the file is
+    // made writable for them only where that is refused, and the read-only
+    // mode comes after them.
+    if (rc == ERROR_ACCESS_DENIED && !(given.st_mode & S_IWUSR)) {
+        rc = LetOwnerWrite(out, &given);
+        if (rc == NO_ERROR)
+            rc = CopyUserXattrs(in, out, option);
+    }
+    if (rc == NO_ERROR)
+        rc = KeepOwner(out, source, given);
+    if (rc != NO_ERROR)
+        return rc;
+    // A look at the mode is cheaper than a change of it (which writes the
+    // inode), and the mode asked for mostly is the mode given.
+    if ((!modeAsked || (given.st_mode & 07777) != mode) && ::fchmod(out, mode) != 0)
+        return WriteError(errno);
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    return ::futimens(out, times) == 0 ? NO_ERROR : WriteError(errno);
+}
+
+}  // namespace
+
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd)
+{
+    struct stat source;
+    if (::fstat(srcDirFd, &source) != 0)
+        return ReadError(errno);
+    // Set-group-ID and sticky bits of a directory are kept (the group its
+    // new files get, and who may remove them); set-user-ID means nothing on
+    // a directory here.
+    return CopyMetadata(srcDirFd, dstDirFd, source, source.st_mode & 03777, DCPY_FAILEAS, true);
+}
+
+namespace {
 
 std::string TempName()
 {
@@ -238,26 +421,16 @@ struct COPYSOURCE {
     bool kernelCopyAllowed = true;
 };
 
-// Data, user extended attributes, permission bits and times, through the
-// descriptors. modeAsked: out was created with the source's permission
-// bits, which the umask or a default ACL may have changed.
+// Data, user extended attributes, owner, permission bits and times,
+// through the descriptors. modeAsked: out was created with the source's
+// permission bits.
 APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
 {
-    APIRET rc = CopyData(from.fd, out, from.st.st_size, from.kernelCopyAllowed, from.readFault,
-                         from.writeFault);
-    if (rc == NO_ERROR)
-        rc = CopyUserXattrs(from.fd, out, from.option);
-    // A look at the mode is cheaper than a change of it (which writes the
-    // inode), and the mode asked for mostly is the mode given.
-    const mode_t mode = from.st.st_mode & 0777;
-    struct stat given;
-    const bool modeOk = modeAsked && ::fstat(out, &given) == 0 && (given.st_mode & 07777) == mode;
-    if (rc == NO_ERROR && !modeOk && ::fchmod(out, mode) != 0)
-        rc = WriteError(errno);
-    const timespec times[2] = {from.st.st_atim, from.st.st_mtim};
-    if (rc == NO_ERROR && ::futimens(out, times) != 0)
-        rc = WriteError(errno);
-    return rc;
+    APIRET rc = CopyData(from.fd, out, from.st, from.kernelCopyAllowed, from.readFault, from.writeFault);
+    if (rc != NO_ERROR)
+        return rc;
+    // Set-user-ID and set-group-ID bits are not copied.
+    return CopyMetadata(from.fd, out, from.st, from.st.st_mode & 0777, from.option, modeAsked);
 }
 
 // A file that took the target's name after the target was looked up: it
@@ -438,6 +611,10 @@ APIRET CopyLink(int sourceDir, const std::string& sourceName, const struct stat&
             break;
         if (errno != EEXIST || attempt > 100)
             return errno == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(errno);
+    }
+    if (const APIRET rc = KeepLinkOwner(out.dirFd, temp.c_str(), src); rc != NO_ERROR) {
+        ::unlinkat(out.dirFd, temp.c_str(), 0);
+        return rc;
     }
     const timespec times[2] = {src.st_atim, src.st_mtim};
     (void)::utimensat(out.dirFd, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);

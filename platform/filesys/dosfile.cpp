@@ -4,6 +4,7 @@
 // the read-only attribute is checked here wherever OS/2 refuses to change or
 // delete a read-only file.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -25,6 +26,53 @@ std::string ParentOf(const std::string& linuxPath)
 bool IsReadOnly(const struct stat& st)
 {
     return !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
+// Writes hidden, system and archived into user.DOSATTRIB of the entry at
+// linuxPath (stat st); mode: its permission bits at this point.
+APIRET SetDosAttrib(const std::string& linuxPath, const struct stat& st, bool dotName, ULONG attrFile,
+                    mode_t mode)
+{
+    const char* lpath = linuxPath.c_str();
+    // A leading dot hides a name whatever the attribute says, so it needs
+    // no storing.
+    const ULONG stored = ReadDosAttrib(lpath, false);
+    ULONG wanted = attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
+    if (dotName)
+        wanted = (wanted & ~FILE_HIDDEN) | (stored & FILE_HIDDEN);
+    if (wanted == stored)
+        return NO_ERROR;
+    auto write = [&] {
+        if (wanted == 0)
+            return ::lremovexattr(lpath, kDosAttribName);
+        char text[16];
+        int length = std::snprintf(text, sizeof text, "0x%x", unsigned(wanted));
+        return ::lsetxattr(lpath, kDosAttribName, text, std::size_t(length), 0);
+    };
+    int result = write();
+    if (result != 0 && errno == EACCES && !S_ISLNK(st.st_mode) && !(mode & S_IWUSR)) {
+        // A file that stays read-only: writable for the moment of the change
+        // (only where the kernel asks for it; root is not asked).
+        if (::chmod(lpath, mode | S_IWUSR) != 0)
+            return ERROR_ACCESS_DENIED;
+        result = write();
+        const int err = errno;
+        if (::chmod(lpath, mode) != 0)
+            return FromErrno(errno, ERROR_ACCESS_DENIED);
+        errno = err;
+    }
+    if (result == 0)
+        return NO_ERROR;
+    const int err = errno;
+    // Where the attribute cannot be held (a file system without user
+    // extended attributes, or a symbolic link), hidden and system fail. The
+    // archive bit is a backup mark nothing here reads; failing it would make
+    // every move of such a file fail, since a move sets its source to
+    // archive-only before deleting.
+    const bool unsupported = err == ENOTSUP || err == EPERM;
+    if (unsupported && ((wanted ^ stored) & ~FILE_ARCHIVED) == 0)
+        return NO_ERROR;
+    return unsupported ? ERROR_EAS_NOT_SUPPORTED : FromErrno(err, ERROR_ACCESS_DENIED);
 }
 
 }  // namespace
@@ -130,40 +178,52 @@ APIRET filesys::SetAttributeWord(const std::string& linuxPath, const struct stat
 {
     const char* lpath = linuxPath.c_str();
 
-    // Hidden, system and archived go into user.DOSATTRIB. A leading dot
-    // hides a name whatever the attribute says, so it needs no storing.
-    const ULONG stored = ReadDosAttrib(lpath, false);
-    ULONG wanted = info.attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
-    if (dotName)
-        wanted = (wanted & ~FILE_HIDDEN) | (stored & FILE_HIDDEN);
-    if (wanted != stored) {
-        int result;
-        if (wanted == 0) {
-            result = ::lremovexattr(lpath, kDosAttribName);
-        } else {
-            char text[16];
-            int length = std::snprintf(text, sizeof text, "0x%x", unsigned(wanted));
-            result = ::lsetxattr(lpath, kDosAttribName, text, std::size_t(length), 0);
-        }
-        if (result != 0) {
-            const int err = errno;
-            // Where the attribute cannot be held (a file system without
-            // user extended attributes, or a symbolic link), hidden and
-            // system fail. The archive bit is a backup mark nothing here
-            // reads; failing it would make every move of such a file fail,
-            // since a move sets its source to archive-only before deleting.
-            const bool unsupported = err == ENOTSUP || err == EPERM;
-            if (!(unsupported && ((wanted ^ stored) & ~FILE_ARCHIVED) == 0))
-                return unsupported ? ERROR_EAS_NOT_SUPPORTED : FromErrno(err, ERROR_ACCESS_DENIED);
-        }
-    }
-
     // Read-only is the owner's write permission; a link has none of its own.
-    if (!S_ISLNK(st.st_mode)) {
-        mode_t mode = st.st_mode & 07777;
-        mode_t newMode = (info.attrFile & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-        if (newMode != mode && ::chmod(lpath, newMode) != 0)
-            return FromErrno(errno, ERROR_ACCESS_DENIED);
+    const mode_t mode = st.st_mode & 07777;
+    mode_t newMode = mode;
+    if (!S_ISLNK(st.st_mode))
+        newMode = (info.attrFile & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+    // Linux refuses user.DOSATTRIB even to the owner while the file is
+    // read-only: write permission is given first and read-only taken last,
+    // so that each change the owner may make works.
+    const bool writableFirst = newMode != mode && (newMode & S_IWUSR);
+    if (writableFirst && ::chmod(lpath, newMode) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    const APIRET rc = SetDosAttrib(linuxPath, st, dotName, info.attrFile, writableFirst ? newMode : mode);
+    if (rc != NO_ERROR) {
+        if (writableFirst)
+            ::chmod(lpath, mode);  // all or nothing
+        return rc;
     }
+    if (newMode != mode && !writableFirst && ::chmod(lpath, newMode) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
     return NO_ERROR;
+}
+
+APIRET DosCopyDirectoryAttributes(const std::string& pszSourceDir, const std::string& pszTargetDir)
+{
+    int fds[2] = {-1, -1};
+    APIRET rc = NO_ERROR;
+    const std::string* paths[2] = {&pszSourceDir, &pszTargetDir};
+    for (int i = 0; i < 2 && rc == NO_ERROR; ++i) {
+        RESOLVED path;
+        rc = ResolvePath(*paths[i], false, &path);
+        if (rc == ERROR_FILE_NOT_FOUND || (rc == NO_ERROR && !S_ISDIR(path.st.st_mode)))
+            rc = ERROR_PATH_NOT_FOUND;
+        if (rc != NO_ERROR)
+            break;
+        // O_NOFOLLOW: a link put in the directory's place meanwhile is not
+        // followed.
+        fds[i] = ::open(path.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fds[i] < 0)
+            rc = errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                                                      : FromErrno(errno, ERROR_ACCESS_DENIED);
+    }
+    if (rc == NO_ERROR)
+        rc = CopyDirectoryAttributes(fds[0], fds[1]);
+    for (int fd : fds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return rc;
 }

@@ -91,12 +91,15 @@ constexpr ULONG DCPY_FAILEAS = 0x04;
 // gives it the target's name only when complete, so a failure leaves an
 // existing target whole and no partial file. A full disk is ERROR_DISK_FULL.
 // A FIFO, socket or device is never opened (ERROR_ACCESS_DENIED). A symbolic
-// link source is copied as a link. Keeps the last-write time, permission
-// bits and user extended attributes. Without DCPY_EXISTING an existing
-// target is refused (ERROR_ACCESS_DENIED); with DCPY_FAILEAS user extended
-// attributes the target cannot hold are dropped, without it the copy then
-// fails (ERROR_EAS_NOT_SUPPORTED). DCPY_APPEND is not offered
-// (ERROR_INVALID_PARAMETER).
+// link source is copied as a link. Keeps what cp -a keeps where the
+// process may: the last-write time, permission bits (not set-id bits), user
+// extended attributes, the holes of a sparse file, and owner and group (all
+// of them as root, else the group where the copier belongs to it; a link's
+// too). Without DCPY_EXISTING an existing target is refused
+// (ERROR_ACCESS_DENIED); with DCPY_FAILEAS a user extended attribute the
+// target cannot hold is dropped and the others are copied, without it the
+// copy then fails (ERROR_EAS_NOT_SUPPORTED); any other failure to copy one
+// fails the copy. DCPY_APPEND is not offered (ERROR_INVALID_PARAMETER).
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option);
 
 // Deletes one file (or symbolic link). Fails for a read-only file
@@ -109,6 +112,14 @@ APIRET DosDelete(const std::string& pszFile);
 // directory here.
 APIRET DosCreateDir(const std::string& pszDir);
 APIRET DosDeleteDir(const std::string& pszDir);
+
+// For a directory that a copy created, once its contents are written: gives
+// pszTargetDir the permission bits (a 700 directory stays 700), last-write
+// time, user extended attributes (those the target cannot hold are
+// dropped), and owner and group of pszSourceDir, as DosCopy keeps them for
+// files. Neither may be a symbolic link (ERROR_PATH_NOT_FOUND, as for a
+// missing directory).
+APIRET DosCopyDirectoryAttributes(const std::string& pszSourceDir, const std::string& pszTargetDir);
 
 // ---------------------------------------------------------------- identity
 

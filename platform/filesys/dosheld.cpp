@@ -190,22 +190,6 @@ ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name)
     return attr | ReadDosAttrib(FdPath(dirFd, name).c_str(), name.empty());
 }
 
-APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd)
-{
-    struct stat src;
-    if (::fstat(srcDirFd, &src) != 0)
-        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
-    // Held descriptors only find directories; their /proc names reach them
-    // for the calls that change them.
-    const std::string dst = FdPath(dstDirFd, "");
-    if (::chmod(dst.c_str(), src.st_mode & 07777) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    const timespec times[2] = {src.st_atim, src.st_mtim};
-    if (::utimensat(AT_FDCWD, dst.c_str(), times, 0) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    return NO_ERROR;
-}
-
 }  // namespace filesys
 
 using namespace filesys;
@@ -448,5 +432,15 @@ APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource
         return rc;
     if (APIRET rc = OpenHeldDir(*hTarget, relTarget, &target); rc != NO_ERROR)
         return rc;
-    return CopyDirectoryAttributes(source->fd, target->fd);
+    // The held descriptors only find the directories; their attributes are
+    // reached through descriptors that open them.
+    const int from = ::openat(source->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (from < 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    FDHOLD holdFrom(from);
+    const int to = ::openat(target->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (to < 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    FDHOLD holdTo(to);
+    return CopyDirectoryAttributes(from, to);
 }

@@ -137,15 +137,40 @@ std::string FdPath(int dirFd, const std::string& name);
 // The attribute word of name in dirFd, which st describes (not followed).
 ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
 
-// What a copy keeps of a directory (permission bits, last-write time, user
-// extended attributes, owner and group where the process may), from one
-// open directory onto another.
-APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd);
-
 // The copy service on open directories: sourceName in sourceDir onto
 // targetName in targetDir, with every guarantee DosCopy gives.
 APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
                  const std::string& targetName, ULONG option, DOSLINKS* pLinks);
+
+// ---------------------------------------------------------------- copies
+
+// What a copy keeps besides the data, through descriptors, so that the
+// engines that hold the directories they walk use the same rules.
+
+// The user extended attributes of in onto out. One the target's file system
+// can not hold at all (none there, or none that large) is dropped under
+// DCPY_FAILEAS, and the others still go; without it the copy fails with
+// ERROR_EAS_NOT_SUPPORTED. Any other failure is reported (a move would lose
+// the attribute for good). out must be writable by its owner, or the
+// process be privileged: Linux refuses user.* attributes otherwise.
+APIRET CopyUserXattrs(int in, int out, ULONG option);
+
+// Owner and group of source onto the file on fd, given: its stat now,
+// where the process may: root keeps both (as cp -a and mv do), others the
+// group where they belong to it. What is not permitted keeps the copier's
+// own without failing. Call before any chmod: chown clears set-id bits.
+APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given);
+// The same for the symbolic link name in dirFd (AT_FDCWD: name is a
+// path), never for what it points to.
+APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source);
+
+// For a directory a copy created, once its contents are written (they
+// change its last-write time): the user extended attributes, owner and
+// group as KeepOwner, permission bits with set-group-ID and sticky (a 700
+// directory stays 700), and the last-write time, from srcDirFd onto
+// dstDirFd. Both descriptors are open directories (O_RDONLY | O_DIRECTORY;
+// an O_PATH descriptor reaches no extended attributes).
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd);
 
 // ---------------------------------------------------------------- errors
 

@@ -13,9 +13,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/faultinject.h"
+#include "platform/filesys/filesys_p.h"
+#include "tests/filesys/xattrprobe.h"
+#include "tests/support/fileattrs.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -302,6 +306,213 @@ TEST_F(CopyTest, NewcomerUnderTheTargetNameIsJudgedLikeAnExistingTarget)
         for (const char* name : {"dst/first", "dst/locked", "dst/plain"})
             ASSERT_EQ(::unlink(dir.path(name).c_str()), 0);
     }
+}
+
+TEST_F(CopyTest, ReadOnlySourceKeepsEveryUserXattr)
+{
+    // A normal user's copy of a read-only file lost them all (and a move
+    // for good): the copy was read-only before they were written, and Linux
+    // then refuses them even to the owner.
+    if (!HasUserXattrs(dir.root()))
+        GTEST_SKIP() << "the file system of " << dir.root() << " holds no user extended attributes";
+    dir.createFile("src/ro", "read-only data");
+    const std::string src = dir.path("src/ro");
+    const std::map<std::string, std::string> xattrs = {{"user.DOSATTRIB", "0x22"}, {"user.note", "kept"}};
+    for (const auto& [name, value] : xattrs)
+        ASSERT_EQ(::setxattr(src.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
+    ASSERT_EQ(::chmod(src.c_str(), 0444), 0);
+    dir.createDir("dst");
+    for (ULONG option : {kOption, DCPY_EXISTING}) {
+        for (int way : kWays) {
+            SCOPED_TRACE(testing::Message() << "option " << option << ", way " << way);
+            const std::string name = "dst/ro" + std::to_string(option) + "-" + std::to_string(way);
+            DosInjectCopyFallbacks(way);
+            ASSERT_EQ(DosCopy("C:\\src\\ro", "C:\\" + name, option), NO_ERROR);
+            EXPECT_EQ(UserXattrs(dir.path(name)), xattrs);
+            EXPECT_EQ(StatOf(dir.path(name)).st_mode & 07777, 0444u);
+            EXPECT_EQ(dir.read(name), "read-only data");
+        }
+    }
+}
+
+TEST_F(CopyTest, AttributeTheTargetCannotHoldIsDroppedAndTheOthersCopied)
+{
+    // A source on a file system with room for large attributes (tmpfs)
+    // copied onto one without (ext4 holds a value up to its block size, and
+    // says ENOSPC for more even where blocks are free). That is no full
+    // disk, and the attributes after it are still copied.
+    char shmTemplate[] = "/dev/shm/dorvant-test-XXXXXX";
+    if (!::mkdtemp(shmTemplate))
+        GTEST_SKIP() << "no /dev/shm to make a second file system's source in";
+    const std::string shm = shmTemplate;
+    struct Cleanup {
+        std::string path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup{shm};
+    const std::string src = shm + "/file";
+    ASSERT_EQ(::close(::open(src.c_str(), O_WRONLY | O_CREAT, 0644)), 0);
+    const std::string big(6000, 'b');
+    dir.createFile("probe");
+    if (::setxattr(src.c_str(), "user.a-big", big.data(), big.size(), 0) != 0 ||
+        ::setxattr(src.c_str(), "user.b-small", "s", 1, 0) != 0)
+        GTEST_SKIP() << shm << " holds no user extended attributes of 6000 bytes";
+    if (::setxattr(dir.path("probe").c_str(), "user.a-big", big.data(), big.size(), 0) == 0)
+        GTEST_SKIP() << "the file system of " << dir.root() << " holds attributes of 6000 bytes";
+    ASSERT_TRUE(DrvSetMap("C=" + dir.root() + ";D=" + shm));
+
+    ASSERT_EQ(DosCopy("D:\\file", "C:\\copy", kOption), NO_ERROR);
+    EXPECT_EQ(UserXattrs(dir.path("copy")), (std::map<std::string, std::string>{{"user.b-small", "s"}}));
+    EXPECT_EQ(DosCopy("D:\\file", "C:\\strict", DCPY_EXISTING), ERROR_EAS_NOT_SUPPORTED);
+    EXPECT_FALSE(dir.exists("strict"));
+}
+
+TEST_F(CopyTest, SparseFileKeepsItsHolesEveryWay)
+{
+    // A sparse file was written out in full: 16 MiB allocated for 8 KiB of
+    // data (and "Out of disk space?" where cp -a fits).
+    constexpr off_t kSize = 16 << 20;
+    const std::string src = dir.path("src/sparse");
+    dir.createDir("src");
+    dir.createDir("dst");
+    ASSERT_TRUE(CreateSparseFile(src, kSize, {4 << 20, (8 << 20) + 1}));
+    ASSERT_TRUE(CreateSparseFile(dir.path("src/empty"), kSize, {}));  // a hole alone
+    const struct stat source = StatOf(src);
+    if (source.st_blocks * 512 >= kSize / 2)
+        GTEST_SKIP() << "the file system of " << dir.root() << " keeps no holes";
+    const std::string data = dir.read("src/sparse");
+
+    for (int way : kWays) {
+        SCOPED_TRACE(way);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\sparse", "C:\\dst\\sparse", kOption), NO_ERROR);
+        const struct stat copy = StatOf(dir.path("dst/sparse"));
+        EXPECT_EQ(copy.st_size, kSize);
+        EXPECT_LE(copy.st_blocks, source.st_blocks);
+        EXPECT_EQ(dir.read("dst/sparse"), data);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\empty", "C:\\dst\\empty", kOption), NO_ERROR);
+        EXPECT_EQ(StatOf(dir.path("dst/empty")).st_size, kSize);
+        EXPECT_EQ(StatOf(dir.path("dst/empty")).st_blocks, 0);
+        // Faults still fire in the extents, and leave nothing.
+        DosInjectCopyFallbacks(way);
+        DosInjectWriteFault(ENOSPC, 6000);
+        EXPECT_EQ(DosCopy("C:\\src\\sparse", "C:\\dst\\failed", kOption), ERROR_DISK_FULL);
+        EXPECT_EQ(Listing(dir.path("dst")), (std::vector<std::string>{"empty", "sparse"}));
+    }
+}
+
+TEST_F(CopyTest, AsRootACopyKeepsOwnerAndGroup)
+{
+    // Copies made as root were root's, links too.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    createSource("src/theirs", 100, 0750, {1200000000, 0});
+    createSource("src/setid", 10, 06755, {1200000000, 0});
+    dir.createSymlink("src/link", "theirs");
+    ASSERT_EQ(::chown(dir.path("src/theirs").c_str(), 12345, 54321), 0);
+    ASSERT_EQ(::chown(dir.path("src/setid").c_str(), 12345, 54321), 0);
+    ASSERT_EQ(::chmod(dir.path("src/setid").c_str(), 06755), 0);  // chown cleared them
+    ASSERT_EQ(::lchown(dir.path("src/link").c_str(), 23456, 65432), 0);
+    dir.createDir("dst");
+    for (int way : kWays) {
+        SCOPED_TRACE(way);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\theirs", "C:\\dst\\theirs", kOption), NO_ERROR);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\setid", "C:\\dst\\setid", kOption), NO_ERROR);
+        const struct stat theirs = StatOf(dir.path("dst/theirs"));
+        EXPECT_EQ(theirs.st_uid, 12345u);
+        EXPECT_EQ(theirs.st_gid, 54321u);
+        EXPECT_EQ(theirs.st_mode & 07777, 0750u);
+        const struct stat setid = StatOf(dir.path("dst/setid"));
+        EXPECT_EQ(setid.st_uid, 12345u);
+        EXPECT_EQ(setid.st_mode & 07777, 0755u) << "set-id bits are not copied";
+    }
+    ASSERT_EQ(DosCopy("C:\\src\\link", "C:\\dst\\link", kOption), NO_ERROR);
+    const struct stat link = StatOf(dir.path("dst/link"));
+    ASSERT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(link.st_uid, 23456u);
+    EXPECT_EQ(link.st_gid, 65432u);
+    EXPECT_EQ(StatOf(dir.path("dst/theirs")).st_uid, 12345u) << "what the link points to is not changed";
+}
+
+TEST_F(CopyTest, AsAUserACopyKeepsAGroupTheUserBelongsTo)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root keeps every group; this is the case of a normal user";
+    const gid_t group = OtherGroupOfProcess();
+    if (group == 0)
+        GTEST_SKIP() << "the process belongs to no second group (setpriv --groups gives one)";
+    dir.createFile("src/shared", "for the group");
+    ASSERT_EQ(::chown(dir.path("src/shared").c_str(), uid_t(-1), group), 0);
+    for (int way : kWays) {
+        SCOPED_TRACE(way);
+        DosInjectCopyFallbacks(way);
+        ASSERT_EQ(DosCopy("C:\\src\\shared", "C:\\copy", kOption), NO_ERROR);
+        EXPECT_EQ(StatOf(dir.path("copy")).st_gid, group);
+        EXPECT_EQ(StatOf(dir.path("copy")).st_uid, ::geteuid());
+    }
+}
+
+TEST_F(CopyTest, DirectoryGetsModeTimeAttributesAndOwnerOfItsSource)
+{
+    // Directories were made 0777 minus the umask (a 700 directory became
+    // 755) with the time of their making.
+    const bool xattrs = HasUserXattrs(dir.root());
+    const bool root = ::geteuid() == 0;
+    const Umask umask(022);
+    struct Case {
+        const char* name;
+        mode_t mode;
+    } cases[] = {
+        {"private", 0700},
+        {"locked", 0555},  // its attributes need write permission first
+        {"shared", 02775},
+        {"sticky", 01777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string src = dir.path(std::string("src/") + c.name);
+        dir.createDir(std::string("src/") + c.name);
+        if (xattrs) {
+            ASSERT_EQ(::setxattr(src.c_str(), "user.note", c.name, std::strlen(c.name), 0), 0);
+        }
+        if (root) {
+            ASSERT_EQ(::chown(src.c_str(), 12345, 54321), 0);
+        }
+        ASSERT_EQ(::chmod(src.c_str(), c.mode), 0);
+        const timespec times[2] = {{1100000000, 0}, {1300000000, 250}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), times, 0), 0);
+
+        ASSERT_EQ(DosCreateDir(std::string("C:\\dst-") + c.name), NO_ERROR);
+        dir.createFile(std::string("dst-") + c.name + "/content", "x");
+        ASSERT_EQ(DosCopyDirectoryAttributes(std::string("C:\\src\\") + c.name, std::string("C:\\dst-") + c.name),
+                  NO_ERROR);
+        const struct stat copy = StatOf(dir.path(std::string("dst-") + c.name));
+        EXPECT_EQ(copy.st_mode & 07777, c.mode);
+        EXPECT_EQ(copy.st_mtim.tv_sec, 1300000000);
+        EXPECT_EQ(copy.st_mtim.tv_nsec, 250);
+        if (xattrs) {
+            EXPECT_EQ(UserXattrs(dir.path(std::string("dst-") + c.name)), UserXattrs(src));
+        }
+        EXPECT_EQ(copy.st_uid, root ? 12345u : ::geteuid());
+        EXPECT_EQ(copy.st_gid, root ? 54321u : ::getegid());
+    }
+
+    // The descriptor form, for engines that hold what they walk.
+    dir.createDir("fd-copy");
+    const int from = ::open(dir.path("src/private").c_str(), O_RDONLY | O_DIRECTORY);
+    const int to = ::open(dir.path("fd-copy").c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_EQ(filesys::CopyDirectoryAttributes(from, to), NO_ERROR);
+    ::close(from);
+    ::close(to);
+    EXPECT_EQ(StatOf(dir.path("fd-copy")).st_mode & 07777, 0700u);
+
+    dir.createFile("file");
+    dir.createSymlink("dirlink", "fd-copy");
+    EXPECT_EQ(DosCopyDirectoryAttributes("C:\\missing", "C:\\fd-copy"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCopyDirectoryAttributes("C:\\src\\private", "C:\\file"), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(DosCopyDirectoryAttributes("C:\\src\\private", "C:\\dirlink"), ERROR_PATH_NOT_FOUND);
 }
 
 }  // namespace

@@ -144,6 +144,50 @@ TEST(PathInfo, HiddenSystemArchivedInDosAttrib)
     EXPECT_EQ(info.attrFile, FILE_HIDDEN);
 }
 
+TEST(PathInfo, TheOwnerChangesEveryAttributeOfAReadOnlyFile)
+{
+    // Linux refuses user.DOSATTRIB even to the owner while the file is
+    // read-only, and it was written before the mode: a normal user could not
+    // change hidden, system or archived on a read-only file, not even in the
+    // change that cleared read-only.
+    TestDir dir;
+    if (!HasUserXattrs(dir.root()))
+        GTEST_SKIP() << "the file system of " << dir.root() << " holds no user extended attributes";
+    struct Case {
+        ULONG from;
+        ULONG to;
+    } cases[] = {
+        {FILE_READONLY, FILE_HIDDEN},                                  // read-only cleared, hidden set
+        {FILE_READONLY, FILE_READONLY | FILE_HIDDEN},                  // hidden set, stays read-only
+        {FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM, FILE_READONLY},    // the others cleared
+        {FILE_READONLY | FILE_SYSTEM, FILE_ARCHIVED},                  // a move's source before its deletion
+        {FILE_READONLY | FILE_ARCHIVED, FILE_READONLY | FILE_SYSTEM},
+        {0, FILE_READONLY | FILE_SYSTEM | FILE_HIDDEN},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (bool directory : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << c.from << " -> " << c.to << (directory ? " (dir)" : ""));
+            const std::string name = "e" + std::to_string(n++);
+            if (directory)
+                dir.createDir(name);
+            else
+                dir.createFile(name, "data");
+            ::chmod(dir.path(name).c_str(), directory ? 0755 : 0644);
+            const ULONG kind = directory ? FILE_DIRECTORY : 0;
+            FILESTATUS3 info;
+            info.attrFile = c.from;
+            ASSERT_EQ(DosSetPathInfo("C:\\" + name, FIL_STANDARD, info), NO_ERROR);
+            info.attrFile = c.to;
+            EXPECT_EQ(DosSetPathInfo("C:\\" + name, FIL_STANDARD, info), NO_ERROR);
+            ASSERT_EQ(DosQueryPathInfo("C:\\" + name, FIL_STANDARD, &info), NO_ERROR);
+            EXPECT_EQ(info.attrFile, c.to | kind);
+            const bool readOnly = c.to & FILE_READONLY;
+            EXPECT_EQ(ModeOf(dir.path(name)), directory ? (readOnly ? 0555u : 0755u) : (readOnly ? 0444u : 0644u));
+        }
+    }
+}
+
 TEST(PathInfo, SymbolicLinksAreNotFollowed)
 {
     TestDir dir;

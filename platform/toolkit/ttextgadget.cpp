@@ -5,6 +5,8 @@
 TTextGadget::TTextGadget(int widthChars) : widthChars_(widthChars), label_(new QLabel)
 {
     label_->setMinimumWidth(label_->fontMetrics().averageCharWidth() * widthChars_);
+    // Status texts carry file names, and a name such as "<i>x" is not markup.
+    label_->setTextFormat(Qt::PlainText);
 }
 
 TTextGadget::~TTextGadget()

@@ -16,15 +16,14 @@ TTextGadget::~TTextGadget()
         delete label_;
 }
 
-void TTextGadget::SetText(const std::string& text)
+void TTextGadget::SetText(const std::string& text, bool bRepaintNow)
 {
     // The main window's paint shows the status text again each time; the
-    // same text needs no repaint, and a repaint from inside that paint would
-    // paint the frame's backing store while its painter is active.
+    // same text needs no repaint.
     if (text == text_ && label_->text() == QString::fromStdString(text))
         return;
     text_ = text;
     label_->setText(QString::fromStdString(text));
-    if (label_->isVisible())
+    if (bRepaintNow && label_->isVisible())
         label_->repaint();
 }

@@ -48,11 +48,11 @@ QMessageBox::Icon IconOf(ULONG style)
 
 // The window manager draws the caption in its title font, on most desktops
 // the bold desktop font, between the window's icon and its buttons. Qt sizes
-// a box to its text and allows the caption only its width in the normal font
-// and 50 pixels, so the window manager cuts it ("Invali... ctory"). Room for
-// the bold caption and four title-bar slots (icon, minimize, maximize, close:
-// most window managers draw them all), each twice a line high, fits every
-// common theme.
+// a box to its text and allows the caption little more than its width in the
+// normal font, so the window manager cuts it ("Invali... ctory"). The room
+// is the bold caption and four title-bar slots (icon, minimize, maximize,
+// close: openbox draws all four whatever a box asks for), each twice a line
+// high, which is more than a button takes in the usual themes.
 int CaptionRoom(const QWidget& box, const QString& caption)
 {
     QFont font = box.font();

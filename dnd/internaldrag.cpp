@@ -296,7 +296,9 @@ void DragMouseMoveHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys)
 {
     if (!frame.bFileDrag) {
         const bool inSplitter = InRect(frame.layout.rclSplitter, ptl.x, ptl.y);
-        if (!bSizePointerShown) {
+        // Once a splitter press has started, the bar follows every move: the
+        // first move after the press may already lie outside the zone.
+        if (!bSizePointerShown && !frame.bSplitterDrag) {
             if (inSplitter) {
                 ShowPointer(SPTR_SIZEWE);
                 bSizePointerShown = 1;

@@ -69,6 +69,14 @@ void DFileChangeDlg::SetupWindow()
         names += entry->name;
     }
     SetItemText(IDC_FROM, names);
+
+    // The focus goes where the user acts first: the destination for a copy
+    // or move (101 is never read, so text typed there would be lost), OK for
+    // a delete.
+    if (nFileOp == CM_MOVE || nFileOp == CM_COPY)
+        WinSetFocus(HWND_DESKTOP, GetItem(IDC_TO));
+    else if (nFileOp == CM_DELETE)
+        WinSetFocus(HWND_DESKTOP, GetItem(DID_OK));
 }
 
 void DFileChangeDlg::EvControl(USHORT id, USHORT code)

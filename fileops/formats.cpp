@@ -15,7 +15,8 @@ std::string DateTimeText(USHORT date, USHORT time)
 {
     const int day = date & 0x1F;
     const int month = (date >> 5) & 0x0F;
-    const int year = ((date >> 9) & 0x7F) + 80;
+    // Two digits whatever the century, so the date column keeps its width.
+    const int year = (1980 + ((date >> 9) & 0x7F)) % 100;
     int hour = (time >> 11) & 0x1F;
     const int minute = (time >> 5) & 0x3F;
     const int second = (time & 0x1F) * 2;

@@ -11,7 +11,8 @@
 std::string SizeText(ULONGLONG size);
 
 // " 2/26/96  2:05:08 PM" from the packed date and time words: 12-hour clock
-// with the hour after midnight shown as 0, the year as years since 1900.
+// with the hour after midnight shown as 0, the year as two digits (2005
+// gives 05).
 std::string DateTimeText(USHORT date, USHORT time);
 
 // Size and, when pDateText is given, the date text of a file that a normal

@@ -83,6 +83,27 @@ void DFrame::LbNotify(int id, int code, int row)
     }
 }
 
+// The rows' item text is the placeholder "NA": a typed character is
+// matched against the name of the directory or entry the row shows.
+const std::string* DFrame::LbItemName(int id, int row)
+{
+    static const std::string none;
+    if (id == IDC_TREE) {
+        const TREENODE* node = treeRows.NodeAt(row);
+        return node ? &node->name : &none;
+    }
+    if (id == IDC_FILES) {
+        const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(row));
+        return entry ? &entry->name : &none;
+    }
+    return nullptr;
+}
+
+bool DFrame::LbVirtualKey(int id, USHORT vk)
+{
+    return id == IDC_TREE && TreeCursorKey(vk);
+}
+
 MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {

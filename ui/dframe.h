@@ -168,6 +168,8 @@ protected:
     void LbNotify(int id, int code, int row) override;
     int LbMeasureItem(int id) override;
     bool LbDrawItem(int id, OWNERITEM& item) override;
+    const std::string* LbItemName(int id, int row) override;
+    bool LbVirtualKey(int id, USHORT vk) override;
     // Mouse events over a pane are the main window's own mouse events.
     void PaneMouseMove(int idPane, const POINTL& ptl, USHORT fsKeys) override;
     void PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys) override;
@@ -175,6 +177,8 @@ protected:
 
 private:
     void LayoutPanes(LONG cx, LONG cy);
+    // Left and Right on the tree's selected row; true when used.
+    bool TreeCursorKey(USHORT vk);
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
     void MeasureColumns(HPS hps);

@@ -62,10 +62,12 @@ void DFrame::Paint(HPS hps, const RECTL&)
     DrawCaption(hps, strFileCaption, layout.rclFileCaption);
     if (pFilesLB)
         pFilesLB->viewport()->update();
-    // The gadget stays empty until the first listing shows a text; after
-    // that it is shown again only when it differs, as it repaints at once.
-    if (pStatusGadget && !pStatusGadget->GetText().empty() && pStatusGadget->GetText() != strStatusText)
-        pStatusGadget->SetText(strStatusText);
+    // The stored status text comes back wherever a drag or a box left
+    // another text in the gadget, or none ("Computing total size...", then
+    // blank, then a refused question). Until the first listing there is none
+    // to show and the gadget stays empty.
+    if (pStatusGadget && !szCurrentDir.empty() && pStatusGadget->GetText() != strStatusText)
+        pStatusGadget->SetText(strStatusText, false);
     if (hfontCaption)
         GpiSetFont(hps, hfontOld);
 }

@@ -104,6 +104,31 @@ void DFrame::ToggleNode()
     SetWaitPointer(false);
 }
 
+// Right expands a collapsed row. Left collapses an expanded row, or else
+// selects the row's parent, the nearest row above it on a lower level.
+bool DFrame::TreeCursorKey(USHORT vk)
+{
+    const int row = pTreeLB->GetSelIndex();
+    const TREENODE* node = treeRows.NodeAt(row);
+    if (!node || (vk != VK_LEFT && vk != VK_RIGHT))
+        return false;
+    if (vk == VK_RIGHT) {
+        if (node->expansionState == NODE_COLLAPSED)
+            ToggleNode();
+    } else if (node->expansionState == NODE_EXPANDED) {
+        ToggleNode();
+    } else {
+        for (int above = row - 1; above >= 0; --above) {
+            const TREENODE* candidate = treeRows.NodeAt(above);
+            if (candidate && candidate->level < node->level) {
+                pTreeLB->SetSelIndex(above);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 void DFrame::RefreshAllFolders()
 {
     ClearTree(treeRows);

@@ -1,6 +1,8 @@
 #include "platform/pm/pmwin.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -44,6 +46,33 @@ QMessageBox::Icon IconOf(ULONG style)
     }
 }
 
+// The window manager draws the caption in its title font, on most desktops
+// the bold desktop font, between the window's icon and its buttons. Qt sizes
+// a box to its text and allows the caption little more than its width in the
+// normal font, so the window manager cuts it ("Invali... ctory"). The room
+// is the bold caption and four title-bar slots (icon, minimize, maximize,
+// close: openbox draws all four whatever a box asks for), each twice a line
+// high, which is more than a button takes in the usual themes.
+int CaptionRoom(const QWidget& box, const QString& caption)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    constexpr int kTitleBarSlots = 4;
+    return fm.horizontalAdvance(caption) + kTitleBarSlots * 2 * fm.height();
+}
+
+// The box is at least as wide as its caption needs. The button row spans
+// the box, so its minimum width is the box's minimum less the margins.
+void MakeRoomForCaption(QMessageBox& box)
+{
+    auto* buttonRow = box.findChild<QDialogButtonBox*>();
+    if (!buttonRow || !box.layout())
+        return;
+    const QMargins margins = box.layout()->contentsMargins();
+    buttonRow->setMinimumWidth(CaptionRoom(box, box.windowTitle()) - margins.left() - margins.right());
+}
+
 ULONG RealMessageBox(const MESSAGEBOXCALL& call)
 {
     if (!qApp)
@@ -54,6 +83,8 @@ ULONG RealMessageBox(const MESSAGEBOXCALL& call)
     // Modal to the owner's window; a box without owner blocks the whole
     // program. MB_MOVEABLE needs nothing: every box can be moved.
     box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    // Texts name files, and a name such as "<i>x" is not markup.
+    box.setTextFormat(Qt::PlainText);
     const std::vector<BUTTONDEF> buttons = ButtonsOf(call.flStyle);
     for (const BUTTONDEF& def : buttons)
         box.addButton(def.button)->setText(QString::fromLatin1(def.text));
@@ -64,6 +95,7 @@ ULONG RealMessageBox(const MESSAGEBOXCALL& call)
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons.size() == 1)
         box.setEscapeButton(buttons.front().button);
+    MakeRoomForCaption(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (const BUTTONDEF& def : buttons) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCursor>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
@@ -37,7 +38,11 @@ BOOL WinSetWindowText(HWND hwnd, const std::string& text)
     if (!w)
         return false;
     const QString qtext = QString::fromStdString(text);
-    // A static control shows its text; any other window takes it as title.
+    // A static control shows its text, as plain text: texts carry file
+    // names, and a name such as "<i>x" is not markup. Any other window takes
+    // the text as its title.
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setTextFormat(Qt::PlainText);
     if (w->metaObject()->indexOfProperty("text") >= 0)
         w->setProperty("text", qtext);
     else

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <new>
 
 #include "platform/pm/pmqt.h"
@@ -481,19 +482,64 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         Notify(LN_ENTER, GetCaretIndex());
         return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!pOwner || !pOwner->LbVirtualKey(nId, event->key() == Qt::Key_Left ? VK_LEFT : VK_RIGHT))
+            QAbstractScrollArea::keyPressEvent(event);
+        return;
     default:
+        // A typed character; with Ctrl or Alt the key is a command.
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            const int named = NextRowNamed(event->text());
+            if (named >= 0) {
+                MoveCursor(named);
+                return;
+            }
+        }
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
     if (count == 0)
         return;
-    target = std::clamp(target, 0, count - 1);
+    MoveCursor(std::clamp(target, 0, count - 1));
+}
+
+void TListBox::MoveCursor(int row)
+{
     // In a single-selection list box the selection moves with the cursor;
     // in a multiple-selection one only the cursor moves, Space toggles.
     if (IsMultiple())
-        MoveCaret(target);
+        MoveCaret(row);
     else
-        SetSel(target, true);
+        SetSel(row, true);
+}
+
+int TListBox::NextRowNamed(const QString& typed) const
+{
+    if (typed.size() != 1 || !typed.at(0).isPrint() || typed.at(0).isSpace())
+        return -1;
+    const std::string key = typed.toStdString();
+    // Letters match in either case, as names compare; other characters
+    // (and the bytes of a non-ASCII one) exactly.
+    auto begins = [&key](const std::string& name) {
+        if (name.size() < key.size())
+            return false;
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const unsigned char a = static_cast<unsigned char>(name[i]);
+            const unsigned char b = static_cast<unsigned char>(key[i]);
+            if (a != b && !(a < 0x80 && b < 0x80 && std::tolower(a) == std::tolower(b)))
+                return false;
+        }
+        return true;
+    };
+    const int count = GetCount();
+    for (int i = 1; i <= count; ++i) {
+        const int row = (nCaret + i) % count;
+        const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
+        if (begins(name ? *name : rows[row].text))
+            return row;
+    }
+    return -1;
 }
 
 // ---------------------------------------------------------------- mouse

@@ -48,8 +48,12 @@ struct OWNERITEM {
     void* hItem = nullptr;     // the row's item handle
 };
 
+// Cursor keys the list box leaves to its owner (LbVirtualKey).
+constexpr USHORT VK_LEFT = 0x15;
+constexpr USHORT VK_RIGHT = 0x17;
+
 // The window that owns list boxes: told of selection changes and Enter,
-// asked for the row height and to paint rows.
+// asked for the row height, to paint rows and for the names of rows.
 class TListBoxOwner {
 public:
     virtual ~TListBoxOwner() = default;
@@ -62,6 +66,14 @@ public:
     virtual int LbMeasureItem(int id) { (void)id; return 0; }
     // WM_DRAWITEM: paint one row; false lets the list box draw its text.
     virtual bool LbDrawItem(int id, OWNERITEM& item) { (void)id; (void)item; return false; }
+    // The name a typed character is matched against; nullptr: the row's
+    // item text. Owner-drawn rows carry a placeholder as their text, so
+    // their owner names them.
+    virtual const std::string* LbItemName(int id, int row) { (void)id; (void)row; return nullptr; }
+    // A cursor key the list box does not act on itself (VK_LEFT, VK_RIGHT)
+    // goes on to the owner, as a control passes on the keys it does not
+    // use; true when the owner used it.
+    virtual bool LbVirtualKey(int id, USHORT vk) { (void)id; (void)vk; return false; }
 };
 
 class TListBox : public QAbstractScrollArea {
@@ -167,6 +179,13 @@ private:
     void SyncScrollBar();
     int MaxTopIndex() const;
     void MoveCaret(int row);
+    // Moves the keyboard cursor as the cursor keys do: with the selection in
+    // a single-selection list box, alone in a multiple-selection one.
+    void MoveCursor(int row);
+    // The next row after the cursor, round to the top, whose name begins
+    // with the typed character; -1 when none does or the text is no
+    // character.
+    int NextRowNamed(const QString& typed) const;
     void MeasureRows();
     void PaintRow(QPainter& painter, int row, const QRect& rc);
 

@@ -5,6 +5,8 @@
 TTextGadget::TTextGadget(int widthChars) : widthChars_(widthChars), label_(new QLabel)
 {
     label_->setMinimumWidth(label_->fontMetrics().averageCharWidth() * widthChars_);
+    // Status texts carry file names, and a name such as "<i>x" is not markup.
+    label_->setTextFormat(Qt::PlainText);
 }
 
 TTextGadget::~TTextGadget()
@@ -14,15 +16,14 @@ TTextGadget::~TTextGadget()
         delete label_;
 }
 
-void TTextGadget::SetText(const std::string& text)
+void TTextGadget::SetText(const std::string& text, bool bRepaintNow)
 {
     // The main window's paint shows the status text again each time; the
-    // same text needs no repaint, and a repaint from inside that paint would
-    // paint the frame's backing store while its painter is active.
+    // same text needs no repaint.
     if (text == text_ && label_->text() == QString::fromStdString(text))
         return;
     text_ = text;
     label_->setText(QString::fromStdString(text));
-    if (label_->isVisible())
+    if (bRepaintNow && label_->isVisible())
         label_->repaint();
 }

@@ -43,6 +43,7 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
 {
     TestDir dir("D=d");
     dir.createDir("WORK/OLD");
+    dir.createDir("WORK/<i>tag");
     dir.createFile("WORK/AFILE");
     const std::string longName(256, 'n');  // one byte over the name limit of the file system
     struct Case {
@@ -60,6 +61,8 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
         {"X", 1, {"WORK/X"}, "", ""},
         {"\\LEAD", 1, {"WORK/LEAD"}, "", ""},  // only a drive makes a full path
         {"OLD", 1, {"WORK/OLD"}, "Directory Found", "Directory C:\\WORK\\OLD already exists"},
+        // Named as typed; the box shows its text as plain text, not markup.
+        {"<i>tag", 1, {"WORK/<i>tag"}, "Directory Found", "Directory C:\\WORK\\<i>tag already exists"},
         {longName, 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\" + longName + "'."},
         {"AFILE\\SUB", 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\AFILE\\SUB'."},
     };

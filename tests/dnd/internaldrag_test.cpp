@@ -2,10 +2,13 @@
 // files dragged onto a directory of the tree.
 #include "tests/dnd/dndfixture.h"
 
+#include <QLabel>
+
 #include "dnd/dragconv.h"
 #include "dnd/internaldrag.h"
 #include "platform/drag/pmclose.h"
 #include "platform/pm/pmqt.h"
+#include "platform/toolkit/ttextgadget.h"
 #include "ui/lbhittest.h"
 
 namespace {
@@ -162,6 +165,33 @@ TEST_F(FileDragTest, DropsThatCannotBeCarriedOutSayWhyAndChangeNothing)
     EXPECT_EQ(-1, main->rclDrag.xLeft);
 }
 
+// Regression: a drop that ends at a box left the status bar blank (the drop
+// shows "Computing total size..." and then nothing), and the main window's
+// paint did not bring the stored text back because the gadget was empty.
+TEST_F(FileDragTest, TheStatusTextComesBackAfterARefusedDrop)
+{
+    struct Case { const char* what; const char* row; const char* file; const char* caption; ULONG answer; };
+    const Case cases[] = {
+        {"the move question answered No", "DEST", "A.TXT", "Confirm Move", MBID_NO},
+        {"onto its own directory", "SRC", "A.TXT", "Can't Move Files", MBID_OK},
+        {"no file to drop", "DEST", "EMPTY", "No Files Selected", MBID_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        main->FilePane()->SetSel(-1, false);
+        SelectFiles({c.file});
+        const std::string stored = main->strStatusText;
+        ASSERT_EQ(stored.rfind("1 object selected", 0), 0u) << stored;
+        boxes->expect(c.caption, c.answer);
+        DragOnto(c.row, false, false);
+        // The box has gone: the window under it is painted again.
+        MainWidget()->update();
+        EXPECT_TRUE(WaitFor([&] { return StatusText() == stored; })) << StatusText();
+        EXPECT_TRUE(WaitFor([&] { return main->StatusGadget()->Label()->text().toStdString() == stored; }));
+    }
+    EXPECT_TRUE(dir.exists("SRC/A.TXT"));
+}
+
 TEST_F(FileDragTest, ReleasingOverNoTreeRowOnlyEndsTheDrag)
 {
     SelectFiles({"A.TXT"});
@@ -226,16 +256,23 @@ TEST_F(DragTest, TheSplitterBarStaysBetweenItsLimitsAndGivesTheNewTreeWidth)
     Move(MainWidget(), QPoint(Wc - 20, 100));
     EXPECT_TRUE(PointerIs(SPTR_ARROW));
 
-    struct Case { LONG x; LONG width; } cases[] = {
-        {-40, K + 2},            // left of the window: the bar stops at K
-        {Wc + 200, Wc - 2 * K + 2},  // far right: at Wc - 2K
-        {300, 302},
+    // firstInZone: the first move after the press stays in the zone. A fast
+    // move leaves it at once, and the bar must follow all the same (it lost
+    // the drag).
+    struct Case { LONG x; LONG width; bool firstInZone; } cases[] = {
+        {-40, K + 2, true},            // left of the window: the bar stops at K
+        {Wc + 200, Wc - 2 * K + 2, true},  // far right: at Wc - 2K
+        {300, 302, true},
+        {400, 402, false},
+        {-40, K + 2, false},
     };
     for (const Case& c : cases) {
         Press(MainWidget(), TWindow::BUTTON1, splitterMiddle());
         ASSERT_EQ(1, main->bSplitterDrag);
-        Move(MainWidget(), splitterMiddle());
+        if (c.firstInZone)
+            Move(MainWidget(), splitterMiddle());
         Move(MainWidget(), QPoint(c.x, 100));
+        EXPECT_TRUE(PointerIs(SPTR_SIZEWE)) << c.x;
         EXPECT_EQ(c.width - 5, rclTrackingBar.xLeft) << c.x;
         EXPECT_EQ(c.width - 2 + 6 * main->cxBorder, rclTrackingBar.xRight) << c.x;
         Release(MainWidget(), TWindow::BUTTON1, QPoint(c.x, 100));

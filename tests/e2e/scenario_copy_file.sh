@@ -4,8 +4,7 @@
 . "$(dirname "$0")/scenario_fileops_common.sh"
 
 open_on_row End F8 Copy
-# The From field has the focus; the destination is the next field.
-xdotool key Tab
+# The destination field has the focus: the name is typed at once.
 xdotool type BETA
 xdotool key Return
 answer_yes "Confirm Copy"

@@ -28,9 +28,12 @@ TEST(DateTimeText, Table)
         {Date(1996, 2, 26), Time(0, 30, 0), " 2/26/96  0:30:00 AM"},
         {Date(1996, 2, 26), Time(12, 0, 0), " 2/26/96 12:00:00 PM"},
         {Date(1999, 12, 31), Time(23, 59, 58), "12/31/99 11:59:58 PM"},
-        {Date(2000, 1, 1), Time(11, 59, 58), " 1/01/100 11:59:58 AM"},
-        {Date(2005, 7, 4), Time(9, 1, 2), " 7/04/105  9:01:02 AM"},
-        {Date(2026, 12, 22), Time(13, 0, 0), "12/22/126  1:00:00 PM"},
+        // The year is two digits in every century, so the column keeps its width.
+        {Date(1980, 1, 1), Time(0, 0, 0), " 1/01/80  0:00:00 AM"},
+        {Date(2000, 1, 1), Time(11, 59, 58), " 1/01/00 11:59:58 AM"},
+        {Date(2005, 7, 4), Time(9, 1, 2), " 7/04/05  9:01:02 AM"},
+        {Date(2026, 12, 24), Time(13, 0, 0), "12/24/26  1:00:00 PM"},
+        {Date(2107, 12, 31), Time(23, 59, 58), "12/31/07 11:59:58 PM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, DateTimeText(c.date, c.time));
@@ -47,7 +50,7 @@ TEST(FileSizeAndDate, FoundOnlyForPlainFiles)
     std::string date;
     ASSERT_TRUE(FileSizeAndDate("C:\\A.TXT", &size, &date));
     EXPECT_EQ(5u, size);
-    EXPECT_EQ(21u, date.size()) << date;  // "mm/dd/yyy hh:mm:ss XM": this century has a three-digit year
+    EXPECT_EQ(20u, date.size()) << date;  // "mm/dd/yy hh:mm:ss XM"
     EXPECT_TRUE(FileSizeAndDate("C:\\A.TXT", &size, nullptr));
     EXPECT_FALSE(FileSizeAndDate("C:\\.HIDDEN", &size, nullptr));
     EXPECT_FALSE(FileSizeAndDate("C:\\DIR", &size, nullptr));

@@ -4,6 +4,9 @@
 // (the current directory C:\W below it) and D:.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -163,6 +166,32 @@ TEST(FileChangeDlg, OkIsEnabledWhileTheDestinationHoldsText)
         });
         EXPECT_EQ(DID_CANCEL, dlg.Execute());
         EXPECT_EQ((std::vector<bool>{true, true, false}), enabled);
+    }
+}
+
+// Regression: Copy and Move opened with the focus in From, so a destination
+// typed at once went into a field that is never read and OK stayed disabled.
+TEST(FileChangeDlg, KeysGoFirstToTheDestinationOrToOk)
+{
+    const struct { int op; ULONG focus; } cases[] = {
+        {CM_MOVE, IDC_TO}, {CM_COPY, IDC_TO}, {CM_DELETE, DID_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.op);
+        Scene s;
+        DFileChangeDlg dlg(nullptr, "C:\\W", c.op, s.Select({"A.TXT"}), "*.*");
+        TDialog::QueueTestScript([&](TDialog& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d.Dialog()));
+            EXPECT_EQ(d.Control(c.focus), QApplication::focusWidget());
+            if (c.op != CM_DELETE) {
+                QTest::keyClicks(QApplication::focusWidget(), "D:");
+                EXPECT_EQ("D:", d.GetItemText(IDC_TO));
+                EXPECT_EQ("A.TXT", d.GetItemText(IDC_FROM));
+                EXPECT_TRUE(d.IsItemEnabled(DID_OK));
+            }
+            d.Press(DID_CANCEL);
+        });
+        EXPECT_EQ(DID_CANCEL, dlg.Execute());
     }
 }
 

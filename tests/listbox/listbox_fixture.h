@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 #include "platform/toolkit/tlistbox.h"
@@ -41,8 +42,19 @@ public:
     std::vector<MOUSE> mouse;
     int rowHeight = 18;
     bool drawsHighlight = true;  // sets fsStateOld = fsState, as the program does
+    std::vector<std::string> names;  // the rows' names, when the owner gives them
+    std::vector<USHORT> keys;        // the cursor keys handed on, all taken
 
     void LbNotify(int id, int code, int row) override { notes.push_back({id, code, row}); }
+    const std::string* LbItemName(int, int row) override
+    {
+        return row < static_cast<int>(names.size()) ? &names[row] : nullptr;
+    }
+    bool LbVirtualKey(int, USHORT vk) override
+    {
+        keys.push_back(vk);
+        return true;
+    }
     int LbMeasureItem(int) override { return rowHeight; }
     bool LbDrawItem(int, OWNERITEM& item) override
     {

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -250,6 +252,52 @@ TEST_F(ListBoxTest, KeysMoveTheCursorByWholeRowsAndPages)
         EXPECT_EQ(lb->GetTopIndex(), s.top) << QTest::toString(s.key);
         EXPECT_EQ(lb->GetSelIndex(), s.caret);
     }
+}
+
+// A typed character moves the cursor to the next row whose name begins with
+// it, round to the top; owner-drawn rows are named by their owner (their
+// item text is a placeholder). The selection follows as for the arrow keys.
+TEST_F(ListBoxTest, TypingACharacterMovesToTheNextRowOfThatName)
+{
+    owner.names = {"alpha", "Beta", "bravo", "charlie", "Brown", "1.TXT", "\xc3\xa9t\xc3\xa9"};
+    struct Step { const char* typed; Qt::KeyboardModifiers mods; int caret; };
+    const Step steps[] = {
+        {"b", {}, 1}, {"b", {}, 2}, {"B", Qt::ShiftModifier, 4}, {"b", {}, 1},  // round to the top
+        {"z", {}, 1},                        // no such name: the cursor stays
+        {"c", Qt::ControlModifier, 1},       // Ctrl+C is a command, not a character
+        {"c", {}, 3}, {"1", {}, 5}, {"A", Qt::ShiftModifier, 0},
+        {"\xc3\xa9", {}, 6},                 // beyond ASCII: the same character
+        {"\xc3\x89", {}, 6},                 // and only that one (no case folding)
+    };
+    for (ULONG style : {ULONG(0), LS_MULTIPLESEL}) {
+        SCOPED_TRACE(style);
+        TListBox* lb = Make(style, 7, 3);
+        lb->setFocus();
+        for (const Step& s : steps) {
+            const QString text = QString::fromUtf8(s.typed);
+            const QChar c = text.at(0).toUpper();
+            QKeyEvent press(QEvent::KeyPress, c.unicode() < 0x80 ? Qt::Key(c.unicode()) : Qt::Key_unknown, s.mods,
+                            text);
+            QApplication::sendEvent(lb, &press);
+            EXPECT_EQ(lb->GetCaretIndex(), s.caret) << s.typed;
+        }
+        EXPECT_EQ(lb->GetSelCount(), style == LS_MULTIPLESEL ? 0 : 1);
+        // The cursor row is scrolled into view.
+        EXPECT_GE(lb->GetCaretIndex(), lb->GetTopIndex());
+        EXPECT_LT(lb->GetCaretIndex(), lb->GetTopIndex() + lb->GetVisibleRowCount());
+    }
+}
+
+// Left and Right are the owner's (the tree expands and collapses with
+// them); the list box without an owner that takes them ignores them.
+TEST_F(ListBoxTest, LeftAndRightGoToTheOwner)
+{
+    TListBox* lb = Make(0, 5);
+    lb->setFocus();
+    QTest::keyClick(lb, Qt::Key_Right);
+    QTest::keyClick(lb, Qt::Key_Left);
+    EXPECT_EQ(owner.keys, (std::vector<USHORT>{VK_RIGHT, VK_LEFT}));
+    EXPECT_TRUE(owner.notes.empty());
 }
 
 TEST_F(ListBoxTest, ScrollsByWholeRows)

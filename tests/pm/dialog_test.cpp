@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QTest>
 
 #include <vector>
@@ -167,6 +168,29 @@ TEST(Dialog, ControlsByIdAndTheirNotifications)
         d.Press(DID_OK);
     });
     EXPECT_EQ(dlg.Execute(), 1);
+}
+
+// Regression: a static of a template that did not say so drew a file name
+// such as "<i>tag" as markup. Dialogs are closed, never minimized or
+// maximized.
+TEST(Dialog, StaticsShowPlainTextAndTheWindowHasOnlyAClose)
+{
+    TestDlg dlg;
+    TDialog::QueueTestScript([](TDialog& d) {
+        const QString text = "Directory C:\\<i>tag";
+        d.SetItemText(IDC_STATUS, text.toStdString());
+        auto* label = qobject_cast<QLabel*>(d.Control(IDC_STATUS));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), text);
+        // Drawn as markup it would be narrower: "<i>" is not shown.
+        EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(text));
+
+        const Qt::WindowFlags flags = d.Dialog()->windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        d.Press(DID_CANCEL);
+    });
+    EXPECT_EQ(dlg.Execute(), 2);
 }
 
 TEST(Dialog, ScriptThatLeavesTheDialogOpenCancelsIt)

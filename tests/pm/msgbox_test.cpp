@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
 
 #include "platform/pm/pmwin.h"
 #include "tests/support/responder.h"
@@ -26,7 +29,67 @@ ULONG AnswerWithKey(ULONG style, Qt::Key key, QString* shownIcon = nullptr)
     return WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "caption", 0, style);
 }
 
+// Shows the real box, hands it to look once it is up, then answers it.
+void LookAtRealBox(const std::string& caption, const std::string& text,
+                   const std::function<void(QMessageBox&)>& look)
+{
+    QTimer::singleShot(0, [&look] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        look(*box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, caption, 0, MB_OK | MB_ICONEXCLAMATION);
+}
+
+int BoldWidth(const QWidget& w, const QString& text)
+{
+    QFont font = w.font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
 }  // namespace
+
+// Regression: boxes were as wide as their text, and the window manager cut
+// a longer caption ("Invali... ctory"). The caption is drawn in the bold
+// title font beside an icon and the title-bar buttons, each at least a line
+// high and wide. Boxes have no minimize or maximize button.
+TEST(MessageBox, RealBoxIsWideEnoughForItsCaption)
+{
+    const struct { const char* caption; const char* text; } cases[] = {
+        {"Invalid Target Directory", "Invalid drive Q:"},
+        {"No Files Selected", "Select some files first!"},
+        {"Can't Copy Dropped Files", "x"},
+        {"Error", "Bad command in DFileChangeDlg::SetupWindow()!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        LookAtRealBox(c.caption, c.text, [&](QMessageBox& box) {
+            const int line = QFontMetrics(box.font()).height();
+            EXPECT_GE(box.width(), BoldWidth(box, c.caption) + 4 * line);
+            EXPECT_GE(box.width(), box.fontMetrics().horizontalAdvance(c.text));
+            EXPECT_FALSE(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+            EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint);
+        });
+    }
+}
+
+// Regression: a name such as "<i>tag" was drawn as markup, "tag" in italics.
+TEST(MessageBox, RealBoxShowsItsTextAsPlainText)
+{
+    const QString text = "Directory C:\\<i>tag already exists";
+    LookAtRealBox("Directory Found", text.toStdString(), [&](QMessageBox& box) {
+        QLabel* shown = nullptr;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text() == text)
+                shown = label;
+        }
+        ASSERT_NE(shown, nullptr);
+        // Drawn as markup the text would be narrower: "<i>" is not shown.
+        EXPECT_GE(shown->sizeHint().width(), shown->fontMetrics().horizontalAdvance(text));
+    });
+}
 
 TEST(MessageBox, RealBoxAnswersKeys)
 {

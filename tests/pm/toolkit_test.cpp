@@ -132,4 +132,8 @@ TEST(StatusBar, TextGadgetShowsTextAtOnce)
     EXPECT_EQ(gadget->Label()->text(), "No objects selected");
     EXPECT_EQ(gadget->GetText(), "No objects selected");
     gadget->Label()->removeEventFilter(&counter);
+
+    // Regression: progress lines naming "<i>tag" were drawn as markup.
+    gadget->SetText("Copying to file C:\\<i>tag...");
+    EXPECT_EQ(gadget->Label()->textFormat(), Qt::PlainText);
 }

@@ -385,3 +385,68 @@ TEST_F(ShellTest, EnterOpensTheCursorRowAndADoubleClickTheRowUnderThePointer)
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 9));
     EXPECT_EQ("C:\\AAA", main->szCurrentDir);
 }
+
+// The panes answer the list box keyboard: a typed character moves to the
+// next row whose name begins with it (the rows' item text is only "NA"),
+// Home, End and the page keys move the cursor, and in the tree Right
+// expands a collapsed row, Left collapses an expanded one or else goes to
+// the parent.
+TEST_F(ShellTest, ThePanesAnswerTheListBoxKeyboard)
+{
+    dir.createDir("Alpha/INNER/DEEP");
+    dir.createDir("beta");
+    for (const char* name : {"apple.txt", "Banana.txt", "cherry", "blueberry"})
+        dir.createFile(name, "x");
+    Start(960, 240);
+    CustomListBox* tree = main->TreePane();
+    SelectTreeRow(0);
+    tree->setFocus();
+    struct Step { Qt::Key key; const char* selected; int rows; LONG state; };
+    const Step steps[] = {
+        {Qt::Key_Right, "C:", 3, NODE_EXPANDED},
+        {Qt::Key_Right, "C:", 3, NODE_EXPANDED},   // already expanded
+        {Qt::Key_B, "beta", 3, NODE_NO_CHILDREN},
+        {Qt::Key_Right, "beta", 3, NODE_NO_CHILDREN},  // nothing to expand
+        {Qt::Key_A, "Alpha", 3, NODE_COLLAPSED},
+        {Qt::Key_Right, "Alpha", 4, NODE_EXPANDED},
+        {Qt::Key_Down, "INNER", 4, NODE_COLLAPSED},
+        {Qt::Key_Left, "Alpha", 4, NODE_EXPANDED},   // collapsed: to the parent
+        {Qt::Key_Left, "Alpha", 3, NODE_COLLAPSED},  // expanded: collapses
+        {Qt::Key_Left, "C:", 3, NODE_EXPANDED},
+        {Qt::Key_Left, "C:", 1, NODE_COLLAPSED},
+        {Qt::Key_Left, "C:", 1, NODE_COLLAPSED},     // a drive has no parent
+    };
+    for (const Step& s : steps) {
+        QTest::keyClick(tree, s.key);
+        const int row = tree->GetSelIndex();
+        SCOPED_TRACE(QTest::toString(s.key));
+        EXPECT_EQ(s.selected, TreeName(row));
+        EXPECT_EQ(s.rows, tree->GetCount());
+        ASSERT_NE(nullptr, main->TreeRowsOf().NodeAt(row));
+        EXPECT_EQ(s.state, main->TreeRowsOf().NodeAt(row)->expansionState);
+    }
+    // The file list shows the selected row's directory, as after a click.
+    EXPECT_EQ("C:", main->szCurrentDir);
+
+    // C: lists Alpha, beta, apple.txt, Banana.txt, blueberry, cherry. In the
+    // file list the cursor moves and the selection stays as it is.
+    CustomListBox* files = main->FilePane();
+    ASSERT_EQ(6, files->GetCount());
+    files->setFocus();
+    const struct { Qt::Key key; const char* at; } moves[] = {
+        {Qt::Key_B, "beta"}, {Qt::Key_B, "Banana.txt"}, {Qt::Key_B, "blueberry"}, {Qt::Key_B, "beta"},
+        {Qt::Key_End, "cherry"}, {Qt::Key_Home, "Alpha"}, {Qt::Key_C, "cherry"}, {Qt::Key_A, "Alpha"},
+        {Qt::Key_A, "apple.txt"},
+    };
+    for (const auto& m : moves) {
+        QTest::keyClick(files, m.key);
+        EXPECT_EQ(m.at, FileEntryAt(files->GetCaretIndex())->name) << QTest::toString(m.key);
+    }
+    QTest::keyClick(files, Qt::Key_PageDown);
+    EXPECT_EQ(std::min(5, 2 + files->GetVisibleRowCount()), files->GetCaretIndex());
+    QTest::keyClick(files, Qt::Key_PageUp);
+    EXPECT_EQ(std::max(0, std::min(5, 2 + files->GetVisibleRowCount()) - files->GetVisibleRowCount()),
+              files->GetCaretIndex());
+    EXPECT_EQ(0, files->GetSelCount());
+    EXPECT_EQ("No objects selected", StatusText());
+}

@@ -4,6 +4,7 @@
 #include "ui/dframe.h"
 
 #include "fileops/progress.h"
+#include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
 // ---------------------------------------------------------------- rows
@@ -108,6 +109,8 @@ void DFrame::RefreshAllFolders()
 {
     ClearTree(treeRows);
     ClearFileRows();
+    // File systems come and go while the program runs (a USB stick).
+    DrvRereadMounts();
     BuildDriveRows(treeRows);
     treeRows.Invalidate();
 }

@@ -9,6 +9,7 @@ DORVANT_PACKAGES=(
   fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils imagemagick
   xterm
+  desktop-file-utils man-db
 )
 
 dorvant_missing_packages() {

@@ -113,6 +113,9 @@ MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
     case DM_DROP:
     case WM_DROPDONE:
         return DragFromOtherApp(msg, mp1, mp2);
+    case WM_OPENSTARTDIR:
+        OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)));
+        return nullptr;
     default:
         return TWindow::WindowProc(msg, mp1, mp2);
     }

@@ -41,5 +41,16 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 
 void DApp::InitMainWindow()
 {
-    SetMainWindow(BuildMainWindow());
+    SetMainWindow(BuildMainWindow(&pClient));
+}
+
+bool DApp::InitInstance()
+{
+    if (!TApplication::InitInstance())
+        return false;
+    // Posted, so that the window is laid out and painted before the tree
+    // moves to the directory or a message box tells it can not.
+    if (!szStartDirectory.empty())
+        WinPostMsg(pClient->HWindow(), WM_OPENSTARTDIR, MPFROMP(&szStartDirectory), nullptr);
+    return true;
 }

@@ -2,6 +2,9 @@
 // bar before the message loop runs.
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "platform/toolkit/tapplication.h"
 
 class CustomDecFrame;
@@ -9,11 +12,19 @@ class DFrame;
 
 class DApp : public TApplication {
 public:
-    DApp() : TApplication(nullptr) {}
+    // startDirectory: the directory named on the command line (a Linux or a
+    // drive path), shown once the window is up; empty for the normal start.
+    explicit DApp(std::string startDirectory = {})
+        : TApplication(nullptr), szStartDirectory(std::move(startDirectory)) {}
     ~DApp() override = default;
 
 protected:
+    bool InitInstance() override;
     void InitMainWindow() override;
+
+private:
+    std::string szStartDirectory;
+    DFrame* pClient = nullptr;
 };
 
 // The start-up's steps up to the frame's creation: the main window with its

@@ -32,6 +32,10 @@ extern int bShowHiddenSystem;     // hidden and system entries listed: 0
 extern int bDragLeftButton;       // drags start with button 1 (else 2): 0
 class DFrame;
 extern DFrame* pMainWindow;
+
+// Posted by the start-up when the command line names a directory (mp1: a
+// std::string that lives as long as the run).
+constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
 extern TStatusBar* pStatusBar;
 extern TTextGadget* pStatusTextGadget;
 // The selected entries of the file list in list order, rebuilt by
@@ -70,6 +74,11 @@ public:
     void FillFileList();
     void ToggleNode();
     void RefreshAllFolders();
+    // The directory named on the command line (a Linux path, absolute, or a
+    // drive path): its drive expanded down to it, the directory selected and
+    // listed. One that is not there, or hidden from the tree, is a message
+    // box; a hidden one lists its nearest shown ancestor.
+    void OpenStartDirectory(const std::string& szDir);
 
     // ---- file pane and status text
     bool FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,

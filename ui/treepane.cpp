@@ -4,6 +4,7 @@
 #include "ui/dframe.h"
 
 #include "fileops/progress.h"
+#include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
 // ---------------------------------------------------------------- rows
@@ -133,6 +134,8 @@ void DFrame::RefreshAllFolders()
 {
     ClearTree(treeRows);
     ClearFileRows();
+    // File systems come and go while the program runs (a USB stick).
+    DrvRereadMounts();
     BuildDriveRows(treeRows);
     treeRows.Invalidate();
 }

@@ -287,6 +287,12 @@ APIRET DosError(ULONG error);
 // resets the per-drive current directories to the roots.
 bool DrvSetMap(const std::string& mapText);
 std::string DrvMapText();
+// Reads the mount table again when the map came from it (Refresh All
+// Folders): drives still mounted keep their letters and current
+// directories, a new mount takes the lowest free letter, an unmounted one
+// goes. A map from DORVANT_DRIVES or DrvSetMap stays as it is. When the
+// current drive goes, C: becomes current.
+void DrvRereadMounts();
 
 // Translation of an OS/2 path to the Linux path behind it: exact first, then
 // a unique case-insensitive match per component. Fails (returns the error)

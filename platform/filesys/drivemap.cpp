@@ -28,6 +28,7 @@ struct DRIVESTATE {
     std::array<std::vector<std::string>, 26> current;       // components below the root
     char currentDrive = 'C';
     bool ready = false;
+    bool fromMountTable = false;  // read again by DrvRereadMounts; a chosen map is fixed
 };
 
 std::mutex g_lock;
@@ -167,6 +168,15 @@ bool FromLinuxLocked(const std::string& linuxPath, char* pDrive, std::vector<std
     return true;
 }
 
+std::vector<std::string> MountedDriveRoots()
+{
+    auto isDirectory = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    return DriveRootsFromMountInfo(ReadWholeFile("/proc/self/mountinfo"), isDirectory);
+}
+
 void EnsureReadyLocked()
 {
     if (g_state.ready)
@@ -174,20 +184,9 @@ void EnsureReadyLocked()
     g_state.ready = true;
     std::array<std::string, 26> roots;
     const char* env = std::getenv("DORVANT_DRIVES");
-    if (!(env && ParseMapText(env, &roots))) {
-        roots = {};
-        roots[2] = "/";
-        auto isDirectory = [](const std::string& path) {
-            struct stat st;
-            return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        };
-        int next = 3;
-        for (const std::string& mount : DriveRootsFromMountInfo(ReadWholeFile("/proc/self/mountinfo"), isDirectory)) {
-            if (next >= 26)
-                break;
-            roots[next++] = mount;
-        }
-    }
+    g_state.fromMountTable = !(env && ParseMapText(env, &roots));
+    if (g_state.fromMountTable)
+        roots = RemapDriveRoots({}, MountedDriveRoots());
     g_state.root = roots;
     ResetCurrentLocked('C');
     // The program starts in the directory the process was started in.
@@ -252,6 +251,28 @@ std::vector<std::string> DriveRootsFromMountInfo(const std::string& mountInfo,
     return {roots.begin(), roots.end()};
 }
 
+std::array<std::string, 26> RemapDriveRoots(const std::array<std::string, 26>& oldRoots,
+                                            const std::vector<std::string>& mounts)
+{
+    std::array<std::string, 26> roots;
+    roots[2] = "/";
+    const std::set<std::string> mounted(mounts.begin(), mounts.end());
+    for (int i = 3; i < 26; ++i)
+        if (mounted.count(oldRoots[i]))
+            roots[i] = oldRoots[i];
+    int next = 3;
+    for (const std::string& mount : mounts) {
+        if (std::find(roots.begin(), roots.end(), mount) != roots.end())
+            continue;
+        while (next < 26 && !roots[next].empty())
+            ++next;
+        if (next >= 26)
+            break;
+        roots[next] = mount;
+    }
+    return roots;
+}
+
 void ResetDriveMapForTests()
 {
     std::lock_guard guard(g_lock);
@@ -292,11 +313,31 @@ bool DrvSetMap(const std::string& mapText)
         return false;
     std::lock_guard guard(g_lock);
     g_state.ready = true;
+    g_state.fromMountTable = false;
     g_state.root = roots;
     ResetCurrentLocked(g_state.currentDrive);
     // Best effort: a root that does not answer leaves the process where it is.
     (void)::chdir(g_state.root[Index(g_state.currentDrive)].c_str());
     return true;
+}
+
+void DrvRereadMounts()
+{
+    std::lock_guard guard(g_lock);
+    EnsureReadyLocked();
+    if (!g_state.fromMountTable)
+        return;
+    const std::array<std::string, 26> roots = RemapDriveRoots(g_state.root, MountedDriveRoots());
+    for (int i = 0; i < 26; ++i)
+        if (roots[i] != g_state.root[i])
+            g_state.current[i].clear();
+    g_state.root = roots;
+    // The current drive was unmounted: the run goes on from C:.
+    const int current = Index(g_state.currentDrive);
+    if (g_state.root[current].empty()) {
+        g_state.currentDrive = 'C';
+        (void)::chdir(LinuxOfCurrentLocked(2).c_str());
+    }
 }
 
 std::string DrvMapText()

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,14 @@ bool ParseMountInfoLine(const std::string& line, std::string* pMountPoint, std::
                         std::string* pFsType);
 std::vector<std::string> DriveRootsFromMountInfo(
     const std::string& mountInfo, const std::function<bool(const std::string&)>& isDirectory);
+
+// The drive roots (index 0 = A:) after the mount table changed: C: is /,
+// a drive whose file system is still mounted keeps its letter, one no
+// longer mounted loses it, and each new mount point takes the lowest free
+// letter from D: on, in mount-point order. With no old roots this is the
+// map of a fresh start.
+std::array<std::string, 26> RemapDriveRoots(const std::array<std::string, 26>& oldRoots,
+                                            const std::vector<std::string>& mounts);
 
 // ---------------------------------------------------------------- paths
 

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
@@ -47,6 +49,76 @@ TEST(MountTable, RealMountsOnlyInMountPointOrder)
     auto isDirectory = [](const std::string& path) { return path != "/etc/hosts"; };
     EXPECT_EQ(filesys::DriveRootsFromMountInfo(table, isDirectory),
               (std::vector<std::string>{"/home", "/mnt/My Disk", "/mnt/net", "/run/media/ann/STICK", "/tmp"}));
+}
+
+// Map text ("C=/;D=/home") of drive roots and back, for readable tables.
+std::array<std::string, 26> RootsOf(const std::string& mapText)
+{
+    std::array<std::string, 26> roots;
+    std::stringstream text(mapText);
+    std::string pair;
+    while (std::getline(text, pair, ';'))
+        if (!pair.empty())
+            roots[pair[0] - 'A'] = pair.substr(2);
+    return roots;
+}
+
+std::string TextOf(const std::array<std::string, 26>& roots)
+{
+    std::string text;
+    for (int i = 0; i < 26; ++i)
+        if (!roots[i].empty())
+            text += (text.empty() ? "" : ";") + std::string(1, char('A' + i)) + "=" + roots[i];
+    return text;
+}
+
+TEST(MountTable, ReadAgainDrivesThatStayKeepTheirLetters)
+{
+    std::vector<std::string> many;  // more mounts than letters D: to Z:
+    std::string fullMap = "C=/";
+    for (int i = 0; i < 24; ++i) {
+        many.push_back("/m" + std::string(1, char('a' + i)));
+        if (i < 23)
+            fullMap += ";" + std::string(1, char('D' + i)) + "=" + many.back();
+    }
+    struct CASE {
+        const char* what;
+        std::string oldMap;
+        std::vector<std::string> mounts;
+        std::string newMap;
+    };
+    const CASE cases[] = {
+        {"start", "", {"/home", "/tmp"}, "C=/;D=/home;E=/tmp"},
+        {"nothing changed", "C=/;D=/home;E=/tmp", {"/home", "/tmp"}, "C=/;D=/home;E=/tmp"},
+        // At a fresh start the stick would come before /tmp.
+        {"stick mounted", "C=/;D=/home;E=/tmp", {"/home", "/media/ann/STICK", "/tmp"},
+         "C=/;D=/home;E=/tmp;F=/media/ann/STICK"},
+        {"stick unmounted", "C=/;D=/home;E=/media/ann/STICK;F=/tmp", {"/home", "/tmp"}, "C=/;D=/home;F=/tmp"},
+        {"freed letter taken again", "C=/;D=/home;E=/mnt/a;F=/tmp", {"/home", "/mnt/b", "/tmp"},
+         "C=/;D=/home;E=/mnt/b;F=/tmp"},
+        {"gaps filled in mount-point order", "C=/;D=/a;F=/c", {"/a", "/b", "/c", "/d"}, "C=/;D=/a;E=/b;F=/c;G=/d"},
+        {"all unmounted", "C=/;D=/home;E=/tmp", {}, "C=/"},
+        {"no letter left", fullMap, many, fullMap},
+        {"no letter left at start", "", many, fullMap},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TextOf(filesys::RemapDriveRoots(RootsOf(c.oldMap), c.mounts)), c.newMap);
+    }
+}
+
+TEST(DriveMap, AChosenMapIsNotReadAgain)
+{
+    TestDir dir("D=d");
+    const std::string chosen = DrvMapText();
+    DrvRereadMounts();
+    EXPECT_EQ(DrvMapText(), chosen);
+
+    ::setenv("DORVANT_DRIVES", chosen.c_str(), 1);
+    filesys::ResetDriveMapForTests();
+    DrvRereadMounts();
+    ::unsetenv("DORVANT_DRIVES");
+    EXPECT_EQ(DrvMapText(), chosen);
 }
 
 TEST(DriveMap, MapTextFromEnvironmentOrCall)

@@ -1,0 +1,182 @@
+// Refresh All Folders against the real mount table: a file system mounted
+// after the start shows up as a new drive, and goes again once unmounted.
+//
+// The program runs in a mount namespace of its own, so that its mounts are
+// seen by nobody else: as root it makes one; any other user makes a user
+// namespace first, mapped to the same user, which gives the right to mount
+// there without becoming root. Where neither is allowed the test is skipped.
+#include "tests/ui/uifixture.h"
+
+#include <QApplication>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/filesys/dosfile.h"
+#include "platform/filesys/filesys_p.h"
+#include "resources/cmids.h"
+
+namespace {
+
+std::string g_noNamespace;  // why no mount namespace could be made; empty when there is one
+
+bool WriteProcFile(const char* path, const std::string& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return ok;
+}
+
+// Only a process with one thread may enter a new user namespace: call it
+// before anything starts a thread.
+std::string EnterPrivateMountNamespace()
+{
+    if (::unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("unshare: ") + std::strerror(errno);
+        if (!WriteProcFile("/proc/self/setgroups", "deny")
+            || !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1")
+            || !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+            return std::string("user namespace map: ") + std::strerror(errno);
+    }
+    // Mounts made here must not reach the namespace the test came from.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("private mounts: ") + std::strerror(errno);
+    return {};
+}
+
+class RemountTest : public ShellTest {
+protected:
+    // The map of a run without DORVANT_DRIVES: C: is /, the machine's
+    // mounts follow; the run starts in the test's tree.
+    void UseTheMountTable()
+    {
+        ASSERT_EQ(::chdir(dir.root().c_str()), 0);
+        ::unsetenv("DORVANT_DRIVES");
+        filesys::ResetDriveMapForTests();
+    }
+
+    void Refresh()
+    {
+        Command(CM_REFRESHALL);
+    }
+
+    std::string TreeDrives() const
+    {
+        std::string names;
+        for (int row = 0; row < main->TreePane()->GetCount(); ++row)
+            names += TreeName(row);
+        return names;
+    }
+};
+
+// Unmounts on every way out, before the tree under it is removed.
+struct MOUNTED {
+    std::string path;
+    ~MOUNTED()
+    {
+        if (!path.empty())
+            ::umount2(path.c_str(), MNT_DETACH);
+    }
+};
+
+TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
+{
+    if (!g_noNamespace.empty())
+        GTEST_SKIP() << "can not mount here (" << g_noNamespace << ")";
+    dir.createDir("stick");
+    UseTheMountTable();
+    Start();
+    const std::string mapBefore = DrvMapText();
+    const std::string drivesBefore = TreeDrives();
+    ASSERT_EQ(drivesBefore.substr(0, 2), "C:") << drivesBefore;
+
+    char letter = 'D';
+    while (!filesys::DriveRoot(letter).empty())
+        ++letter;
+    ASSERT_LE(letter, 'Z') << "no free letter: " << mapBefore;
+
+    MOUNTED stick;
+    ASSERT_EQ(::mount("dorvant-stick", dir.path("stick").c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+    stick.path = dir.path("stick");
+    dir.createFile("stick/ON-STICK.TXT", "x");
+
+    // Nothing changes until the user asks.
+    EXPECT_EQ(DrvMapText(), mapBefore);
+    Refresh();
+    const std::string drive{letter, ':'};
+    EXPECT_EQ(filesys::DriveRoot(letter), dir.path("stick")) << DrvMapText();
+    std::string fsName;
+    EXPECT_EQ(DosQueryFSAttach(drive, 0, FSAIL_QUERYNAME, &fsName), NO_ERROR);
+    EXPECT_EQ(fsName, "TMPFS");
+    // Every other drive keeps its letter; the tree lists the new one.
+    std::string expectedMap;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        const std::string root = c == letter ? dir.path("stick") : filesys::DriveRoot(c);
+        if (!root.empty())
+            expectedMap += (expectedMap.empty() ? "" : ";") + std::string(1, c) + "=" + root;
+    }
+    EXPECT_EQ(DrvMapText(), expectedMap);
+    const int row = TreeRow(drive);
+    ASSERT_GE(row, 0) << TreeDrives();
+    SelectTreeRow(row);
+    EXPECT_EQ(main->strFileCaption, "Contents of '" + drive + "'");
+    EXPECT_GE(FileRow("ON-STICK.TXT"), 0);
+
+    ASSERT_EQ(::umount2(dir.path("stick").c_str(), 0), 0) << std::strerror(errno);
+    stick.path.clear();
+    Refresh();
+    EXPECT_EQ(DrvMapText(), mapBefore);
+    EXPECT_EQ(TreeDrives(), drivesBefore);
+    EXPECT_EQ(TreeRow(drive), -1);
+}
+
+TEST_F(RemountTest, TheCurrentDriveUnmountedLeavesTheRunOnC)
+{
+    if (!g_noNamespace.empty())
+        GTEST_SKIP() << "can not mount here (" << g_noNamespace << ")";
+    dir.createDir("stick");
+    MOUNTED stick;
+    ASSERT_EQ(::mount("dorvant-stick", dir.path("stick").c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
+    stick.path = dir.path("stick");
+    dir.createDir("stick/inside");
+    ASSERT_EQ(::chdir(dir.path("stick/inside").c_str()), 0);
+    ::unsetenv("DORVANT_DRIVES");
+    filesys::ResetDriveMapForTests();
+    ULONG disk = 0, logical = 0;
+    ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);
+    ASSERT_GT(disk, 3u);
+    std::string current;
+    ASSERT_EQ(DosQueryCurrentDir(0, &current), NO_ERROR);
+    EXPECT_EQ(current, "inside");
+
+    ASSERT_EQ(::chdir("/"), 0);
+    ASSERT_EQ(::umount2(dir.path("stick").c_str(), 0), 0) << std::strerror(errno);
+    stick.path.clear();
+    DrvRereadMounts();
+    ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);
+    EXPECT_EQ(disk, 3u);
+    EXPECT_EQ(DosQueryCurrentDir(0, &current), NO_ERROR);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    g_noNamespace = EnterPrivateMountNamespace();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

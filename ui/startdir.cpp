@@ -1,0 +1,140 @@
+// The directory named on the command line: the tree opened down to it, the
+// directory selected and listed, as if the user had clicked the way there.
+#include "ui/dframe.h"
+
+#include "fileops/progress.h"
+#include "platform/filesys/dosfile.h"
+#include "platform/pm/pmwin.h"
+
+namespace {
+
+bool IsDrivePath(const std::string& szDir)
+{
+    return szDir.size() >= 2 && szDir[1] == ':'
+           && ((szDir[0] >= 'A' && szDir[0] <= 'Z') || (szDir[0] >= 'a' && szDir[0] <= 'z'));
+}
+
+// The drive path with the names as they are on disk: a typed drive path is
+// matched without regard to case, a Linux path is taken as it stands.
+APIRET DiskPathOf(const std::string& szDir, std::string* pOs2)
+{
+    std::string linuxPath = szDir;
+    if (IsDrivePath(szDir)) {
+        const APIRET rc = DosToLinuxPath(szDir, &linuxPath);
+        if (rc != NO_ERROR)
+            return rc;
+    }
+    return DosFromLinuxPath(linuxPath, pOs2);
+}
+
+// A drive that answers, or a directory (or a link to one) as its parent's
+// search reports it.
+bool IsDirectory(const std::string& os2Path)
+{
+    if (os2Path.size() == 2) {
+        std::string current;
+        return DosQueryCurrentDir(ULONG(os2Path[0] - 'A' + 1), &current) == NO_ERROR;
+    }
+    const std::string name = os2Path.substr(os2Path.rfind('\\') + 1);
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 found;
+    bool isDirectory = false;
+    // The name is the search pattern: a name holding '*' or '?' finds others too.
+    APIRET rc = DosFindFirst(os2Path, &hdir, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM | FILE_READONLY | FILE_ARCHIVED,
+                             &found);
+    while (rc == NO_ERROR && !isDirectory) {
+        isDirectory = found.achName == name && (found.attrFile & FILE_DIRECTORY);
+        rc = DosFindNext(hdir, &found);
+    }
+    if (hdir != HDIR_CREATE)
+        DosFindClose(hdir);
+    return isDirectory;
+}
+
+// The components below the drive of "C:\A\B": {"A", "B"}.
+std::vector<std::string> ComponentsOf(const std::string& os2Path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 3;
+    while (start < os2Path.size()) {
+        std::size_t end = os2Path.find('\\', start);
+        if (end == std::string::npos)
+            end = os2Path.size();
+        names.push_back(os2Path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+void DFrame::OpenStartDirectory(const std::string& szDir)
+{
+    std::string os2Path;
+    const APIRET rc = DiskPathOf(szDir, &os2Path);
+    if (rc == ERROR_FILENAME_EXCED_RANGE) {
+        WinMessageBox(HWND_DESKTOP, HWindow(),
+                      "Path too long (more than " + std::to_string(MAX_PATH_BYTES) + " bytes): " + szDir,
+                      "Path Too Long", 0, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (rc != NO_ERROR && !IsDrivePath(szDir)) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Directory " + szDir + " is not on any drive.", "Directory Not Found",
+                      0, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (rc != NO_ERROR || !IsDirectory(os2Path)) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Can't find directory " + szDir + ".", "Directory Not Found", 0,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+
+    const std::string driveName = os2Path.substr(0, 2);
+    int row = -1;
+    for (int r = 0; r < pTreeLB->GetCount() && row < 0; ++r) {
+        const TREENODE* node = treeRows.NodeAt(r);
+        if (node && node->level == 1 && node->name == driveName)
+            row = r;
+    }
+    if (row < 0)
+        return;  // the drive stopped answering since the tree was built
+
+    // Down the tree one level at a time, expanding what is collapsed. A
+    // name read from the disk stands for itself alone: the match is exact.
+    SetWaitPointer(true);
+    pTreeLB->setUpdatesEnabled(false);
+    bool shown = true;
+    for (const std::string& name : ComponentsOf(os2Path)) {
+        TREENODE* node = treeRows.NodeAt(row);
+        std::string path;
+        if (node->expansionState == NODE_COLLAPSED && NodePath(treeRows, row, &path))
+            ExpandNode(treeRows, node, row, path);
+        int child = -1;
+        for (int r = row + 1; r < pTreeLB->GetCount() && child < 0; ++r) {
+            const TREENODE* below = treeRows.NodeAt(r);
+            if (!below || below->level <= node->level)
+                break;
+            if (below->level == node->level + 1 && below->name == name)
+                child = r;
+        }
+        if (child < 0) {
+            shown = false;
+            break;
+        }
+        row = child;
+    }
+    pTreeLB->setUpdatesEnabled(true);
+    treeRows.Invalidate();
+    SetWaitPointer(false);
+
+    // Selecting lists the directory; a row already selected is not
+    // announced again, so it is listed here.
+    if (pTreeLB->GetSelIndex() == row)
+        FillFileList();
+    else
+        pTreeLB->SetSelIndex(row);
+    if (!shown)
+        WinMessageBox(HWND_DESKTOP, HWindow(),
+                      "Directory " + os2Path + " is hidden, and the tree shows no hidden directories.",
+                      "Hidden Directory", 0, MB_OK | MB_ICONEXCLAMATION);
+}

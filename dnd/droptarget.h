@@ -1,6 +1,7 @@
 // The main window as a drop target for other applications' drags: the
 // drag-over answer, drop help, the drop of named files into the current
-// directory and the end of that conversation.
+// directory or of items their source writes there (renderdrop.h), and the
+// end of the conversation.
 #pragma once
 
 #include <string>

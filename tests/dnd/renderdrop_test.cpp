@@ -372,3 +372,32 @@ TEST_F(RenderDropTest, WhatTheSourceAnswersDecidesWhoWritesAndWhatIsReported)
         }
     }
 }
+
+TEST_F(RenderDropTest, LocalFilesComeFirstAndOnlyCopyingIsOffered)
+{
+    dir.createFile("d/F.TXT", "f");
+    // A source that has the file already and offers to write it as well.
+    QMimeData both;
+    Offer(both, {"d/F.TXT"});
+    DRAGINFO info = RenderInfo(both, "suggested.txt");
+    std::vector<DRAGITEM> items = DrgQueryDragitems(&info);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ("F.TXT", items[0].sourceName);
+
+    // A web page's image: a web address, and a source that writes the file.
+    QMimeData web;
+    web.setUrls({QUrl("https://example.org/cat.png")});
+    info = RenderInfo(web, "cat.png", true);
+    info.fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
+    items = DrgQueryDragitems(&info);
+    ASSERT_EQ(1u, items.size());
+    EXPECT_EQ(1u, DrgQueryDragitemCount(&info));
+    EXPECT_EQ("", items[0].sourceName);
+    EXPECT_EQ("", items[0].container);
+    EXPECT_EQ("cat.png", items[0].targetName);
+    EXPECT_TRUE(items[0].bData);
+    EXPECT_EQ(DO_COPYABLE, items[0].fsSupportedOps);
+    EXPECT_EQ(DO_COPY, SHORT2FROMMR(DragOver(info)));
+    info.usOperation = DO_MOVE;
+    EXPECT_EQ(DOR_NODROP, SHORT1FROMMR(DragOver(info)));
+}

@@ -28,14 +28,14 @@ RunningJobs& Jobs()
     return running;
 }
 
+}  // namespace
+
 std::string WithoutTrailingBackslash(std::string path)
 {
     if (!path.empty() && path.back() == '\\')
         path.pop_back();
     return path;
 }
-
-}  // namespace
 
 void DropCopyThread(DROPJOB* pJob)
 {
@@ -81,6 +81,14 @@ DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job)
     return p;
 }
 
+DROPJOB* EndDropJob(std::unique_ptr<DROPJOB> job)
+{
+    DROPJOB* p = job.get();
+    Jobs().jobs.push_back(std::move(job));
+    WinPostMsg(p->hwnd, WM_DROPDONE, p, nullptr);
+    return p;
+}
+
 std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob)
 {
     auto& jobs = Jobs().jobs;
@@ -104,19 +112,22 @@ std::string DropFailureText(const DROPJOB& job)
     const bool move = job.usOperation == DO_MOVE;
     const std::string target = WithoutTrailingBackslash(job.targetDir);
     std::string text;
-    if (!job.notCopied.empty()) {
-        text = std::string(move ? "These files were not moved to " : "These files were not copied to ")
-            + target + (move ? " and are still where they were:" : ":");
-        for (const std::string& name : job.notCopied)
-            text += "\n    " + name;
-    }
-    if (!job.notRemoved.empty()) {
+    // One paragraph per kind of failure, each naming its files one a line.
+    const auto paragraph = [&text](const std::string& heading, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
         if (!text.empty())
             text += "\n\n";
-        text += "These files were copied to " + target + ", but their originals could not be removed:";
-        for (const std::string& name : job.notRemoved)
+        text += heading;
+        for (const std::string& name : names)
             text += "\n    " + name;
-    }
+    };
+    paragraph(std::string(move ? "These files were not moved to " : "These files were not copied to ") + target
+                  + (move ? " and are still where they were:" : ":"),
+              job.notCopied);
+    paragraph("These files were copied to " + target + ", but their originals could not be removed:",
+              job.notRemoved);
+    paragraph("These files were not written to " + target + ":", job.notWritten);
     return text;
 }
 

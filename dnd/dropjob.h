@@ -1,5 +1,6 @@
-// A drop of named files: the job its copy thread works on, the thread, and
-// the end of the conversation when the thread has finished.
+// A drop: the job its copy thread works on (named files) or the render
+// path has done (items that their source writes), the thread, and the end
+// of the conversation when the job has finished.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,7 @@ struct DROPJOB {
     std::string targetDir;        // the main window's current directory
     std::vector<std::string> notCopied;   // names whose copy failed: nothing changed for them
     std::vector<std::string> notRemoved;  // moves whose copy succeeded but whose source stays
+    std::vector<std::string> notWritten;  // items their source was to write: name and reason
     std::thread worker;
 };
 
@@ -29,11 +31,17 @@ void DropCopyThread(DROPJOB* pJob);
 
 // Starts a thread for the job and keeps the job until its WM_DROPDONE.
 DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job);
+// Keeps a job that is done already and posts its WM_DROPDONE.
+DROPJOB* EndDropJob(std::unique_ptr<DROPJOB> job);
 // Joins the job's thread and hands the job back; nullptr for a pointer that
 // names no running job.
 std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob);
 // Jobs whose WM_DROPDONE has not been handled yet.
 int RunningDropJobs();
+
+// A directory with one trailing backslash removed, as drops name their
+// targets ("C:\WORK\" becomes "C:\WORK").
+std::string WithoutTrailingBackslash(std::string path);
 
 // The message that names the items a drop could not copy or move, empty
 // when every item arrived.

@@ -5,6 +5,7 @@
 #include "dnd/dragconv.h"
 #include "dnd/dragout.h"
 #include "dnd/dropjob.h"
+#include "dnd/renderdrop.h"
 #include "resources/cmids.h"
 #include "ui/dframe.h"
 #include "ui/dragmsg.h"
@@ -47,12 +48,15 @@ void Drop(DFrame& frame, const DRAGINFO* pdinfo)
         return;
     }
     std::vector<DRAGITEM> items = DrgQueryDragitems(pdinfo);
-    // Only named local files are taken: Qt has no rendering by the source
-    // into a file the target names, so anything else was refused at the
-    // drag-over already.
+    // Anything that is neither a named local file nor written by its
+    // source was refused at the drag-over already.
     std::erase_if(items, [](const DRAGITEM& item) { return !item.bOs2File; });
     if (items.empty())
         return;
+    if (items[0].sourceName.empty()) {
+        RenderDrop(frame, items);
+        return;
+    }
     auto job = std::make_unique<DROPJOB>();
     job->items = std::move(items);
     job->hwnd = frame.HWindow();
@@ -98,8 +102,10 @@ DRAGOVERREPLY DragOverAnswer(const std::vector<DRAGITEM>& items, USHORT usUserOp
             return reply;
         }
         const char cur = currentDir.empty() ? '\0' : currentDir[0];
-        const char from = items[0].container[0];
-        if (cur != from && (RemovableDrive(cur) || (items[0].fsControl & DC_REMOVEABLEMEDIA)))
+        // An item that its source writes is a copy: the source keeps it.
+        if (items[0].sourceName.empty())
+            op = DO_COPY;
+        else if (cur != items[0].container[0] && (RemovableDrive(cur) || (items[0].fsControl & DC_REMOVEABLEMEDIA)))
             op = DO_COPY;
     } else if (usUserOperation == DO_UNKNOWN) {
         return reply;

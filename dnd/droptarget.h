@@ -1,6 +1,7 @@
 // The main window as a drop target for other applications' drags: the
 // drag-over answer, drop help, the drop of named files into the current
-// directory and the end of that conversation.
+// directory or of items their source writes there (renderdrop.h), and the
+// end of the conversation.
 #pragma once
 
 #include <string>
@@ -21,7 +22,8 @@ struct DRAGOVERREPLY {
 // The answer to a drag over the main window whose current directory is
 // currentDir. The user's copy or move is taken; the default is a copy when
 // the items come from another drive and either the current directory is on
-// A: or B: or the first item is on removable media, else a move. Items
+// A: or B: or the first item is on removable media, or when the first item
+// is one that its source writes (which allows copying alone), else a move. Items
 // that do not allow the operation are answered DOR_NODROP; anything that is
 // not a local file (or no item at all) DOR_NODROPOP. Without a current
 // directory nothing is dropped. Since the program

@@ -4,7 +4,7 @@
 
 DORVANT_PACKAGES=(
   g++ cmake ninja-build pkgconf
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   libgtest-dev
   fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils imagemagick

@@ -11,10 +11,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/drag/xdnd_p.h"
 #include "platform/filesys/dosfile.h"
 #include "platform/pm/pmqt.h"
 
 namespace {
+
+// The type a source offers when it writes its item itself.
+constexpr const char* kDirectSave = "XdndDirectSave0";
 
 // The window whose DrgDrag runs. Qt runs one drag at a time in a process,
 // and while it runs the pointer belongs to it: every drop that reaches this
@@ -67,6 +71,7 @@ DRAGITEM ItemOf(const QUrl& url, USHORT fsSupportedOps)
         return item;
     item.container = os2.substr(0, slash + 1);
     item.sourceName = os2.substr(slash + 1);
+    item.targetName = item.sourceName;
     item.bOs2File = true;
     const QFileInfo info(QFile::decodeName(linux));
     if (info.isDir() && !info.isSymLink())
@@ -76,9 +81,34 @@ DRAGITEM ItemOf(const QUrl& url, USHORT fsSupportedOps)
     return item;
 }
 
+// The one item of a drag whose source writes it: no container and no
+// source name, the name the source suggests, and only copying, since the
+// source keeps what it has.
+DRAGITEM RenderItemOf(const DRAGINFO* pdinfo)
+{
+    DRAGITEM item;
+    item.targetName = pdinfo->renderName;
+    item.fsSupportedOps = pdinfo->fsSupportedOps & DO_COPYABLE;
+    item.bOs2File = true;
+    item.idRenderWindow = pdinfo->idRenderSource;
+    item.bData = pdinfo->pMimeData->hasFormat(QStringLiteral("application/octet-stream"));
+    return item;
+}
+
+// Named local files come first: a source that offers both has the files
+// already.
+bool RendersItsItem(const DRAGINFO* pdinfo)
+{
+    if (!pdinfo || !pdinfo->pMimeData || !pdinfo->pMimeData->hasFormat(QLatin1String(kDirectSave)))
+        return false;
+    const QList<QUrl> urls = pdinfo->pMimeData->urls();
+    return urls.empty() || !ItemOf(urls[0], 0).bOs2File;
+}
+
 // The DRAGINFO of a Qt drag event over widget: the user's operation from
 // the modifier keys (Ctrl copy, Shift move, both link, none the default),
-// the pointer on the screen, the data and the actions the source allows.
+// the pointer on the screen, the data and the actions the source allows,
+// and for a source that writes its item, its window and suggested name.
 DRAGINFO DrgInfoFromEvent(const QDropEvent* event, const QWidget* widget)
 {
     DRAGINFO info;
@@ -87,11 +117,14 @@ DRAGINFO DrgInfoFromEvent(const QDropEvent* event, const QWidget* widget)
     info.xDrop = global.x();
     info.yDrop = global.y();
     info.pMimeData = event->mimeData();
-    if (info.pMimeData)
-        info.cditem = static_cast<ULONG>(info.pMimeData->urls().size());
     info.fsSupportedOps = OpsOf(event->possibleActions());
     if (event->source())
         info.hwndSource = hwndActiveSource;
+    else if (info.pMimeData && info.pMimeData->hasFormat(QLatin1String(kDirectSave))) {
+        info.idRenderSource = xdnd::DragSource();
+        info.renderName = xdnd::ReadProperty(info.idRenderSource, kDirectSave).value_or("");
+    }
+    info.cditem = DrgQueryDragitemCount(&info);
     return info;
 }
 
@@ -207,6 +240,8 @@ std::vector<DRAGITEM> DrgQueryDragitems(const DRAGINFO* pdinfo)
     std::vector<DRAGITEM> items;
     if (!pdinfo || !pdinfo->pMimeData)
         return items;
+    if (RendersItsItem(pdinfo))
+        return {RenderItemOf(pdinfo)};
     const QList<QUrl> urls = pdinfo->pMimeData->urls();
     items.reserve(urls.size());
     for (const QUrl& url : urls)
@@ -216,6 +251,8 @@ std::vector<DRAGITEM> DrgQueryDragitems(const DRAGINFO* pdinfo)
 
 ULONG DrgQueryDragitemCount(const DRAGINFO* pdinfo)
 {
+    if (RendersItsItem(pdinfo))
+        return 1;
     return (pdinfo && pdinfo->pMimeData) ? static_cast<ULONG>(pdinfo->pMimeData->urls().size()) : 0;
 }
 
@@ -290,6 +327,7 @@ BOOL DrgAcceptDroppedFiles(HWND hwnd, HWND hwndTarget, USHORT idControl)
     QWidget* w = WidgetOf(hwnd);
     if (!w)
         return false;
+    xdnd::Watch();
     w->setAcceptDrops(true);
     // A list box's drags arrive at its rows' surface, in that surface's
     // coordinates; over its scroll bars nothing is dropped.

@@ -4,8 +4,10 @@
 //
 // A drag carries local files as text/uri-list (file:// URLs); the program
 // sees them as items with an OS/2 container name (the directory, ending in a
-// backslash) and a source name (the entry's own name). Anything that is not
-// a local file inside the drive map offers no "DRM_OS2FILE" rendering.
+// backslash) and a source name (the entry's own name). A drag whose source
+// writes its item itself (XdndDirectSave0, pmrender.h) is one item without
+// container and source name whose target name the source suggests. Anything
+// else offers no "DRM_OS2FILE" rendering.
 #pragma once
 
 #include <string>
@@ -64,21 +66,31 @@ struct DRAGINFO {
     const QMimeData* pMimeData = nullptr;  // what the drag carries
     // What the dragging application lets the target do with the items.
     USHORT fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
+    // A source that writes its item itself: its window and the file name it
+    // suggests (read from the window at every drag message).
+    ULONG idRenderSource = 0;
+    std::string renderName;
 };
 using PDRAGINFO = DRAGINFO*;
 
 // One item of a drag, as the program names it.
 struct DRAGITEM {
     std::string container;   // "C:\WORK\": the directory with a trailing backslash
-    std::string sourceName;  // "A.TXT"; the target name is the same
+    std::string sourceName;  // "A.TXT"; empty for an item that its source writes
+    std::string targetName;  // the name it is to have where it is dropped, as the source says
     USHORT fsControl = 0;    // DC_CONTAINER for a directory, DC_REMOVEABLEMEDIA on A: and B:
     USHORT fsSupportedOps = 0;
-    bool bOs2File = false;   // renderable as "<DRM_OS2FILE,DRF_UNKNOWN>": a local file in the drive map
+    // Renderable as "<DRM_OS2FILE,DRF_UNKNOWN>": a local file in the drive
+    // map, or an item that its source writes into a file the target names.
+    bool bOs2File = false;
+    ULONG idRenderWindow = 0;  // the window of the source that writes it
+    bool bData = false;        // that source also hands over its bytes
 };
 
 // The items of a drag, in the order the dragging application lists them.
 // An entry that is not a local file, or lies outside every drive, is an
-// item with bOs2File false.
+// item with bOs2File false. A drag that offers XdndDirectSave0 and whose
+// first entry is no such file (or that has none) is its one render item.
 std::vector<DRAGITEM> DrgQueryDragitems(const DRAGINFO* pdinfo);
 ULONG DrgQueryDragitemCount(const DRAGINFO* pdinfo);
 // Whether the item can be rendered with that mechanism and format; only

@@ -29,6 +29,16 @@ DRAGITEM Item(const std::string& container, USHORT fsControl = 0, USHORT ops = D
     return item;
 }
 
+// An item that its source writes: no container, no source name.
+DRAGITEM Rendered()
+{
+    DRAGITEM item;
+    item.targetName = "F.TXT";
+    item.fsSupportedOps = DO_COPYABLE;
+    item.bOs2File = true;
+    return item;
+}
+
 }  // namespace
 
 TEST(DragOverAnswer, ChoosesTheOperationAndChecksEveryItem)
@@ -67,6 +77,10 @@ TEST(DragOverAnswer, ChoosesTheOperationAndChecksEveryItem)
          {Item("C:\\SRC\\", 0, DO_COPYABLE), Item("", 0, both, false)}, DOR_NODROP, DO_MOVE},
         {"nothing dragged", DO_COPY, "C:\\WORK", {}, DOR_NODROPOP, DO_COPY},
         {"no current directory yet", DO_COPY, "", {Item("C:\\SRC\\")}, DOR_NODROP, 0},
+        // The source keeps what it writes: a copy, and never a move.
+        {"written by the source, by default", DO_DEFAULT, "C:\\WORK", {Rendered()}, DOR_DROP, DO_COPY},
+        {"written by the source, copy", DO_COPY, "A:", {Rendered()}, DOR_DROP, DO_COPY},
+        {"written by the source, move", DO_MOVE, "C:\\WORK", {Rendered()}, DOR_NODROP, DO_MOVE},
     };
     for (const Case& c : cases) {
         const DRAGOVERREPLY reply = DragOverAnswer(c.items, c.user, c.current);
@@ -83,63 +97,6 @@ TEST(DropHelp, NamesTheOperation)
     EXPECT_EQ("Dropping here would perform an unknown (private) operation.", DropHelpText(DO_UNKNOWN));
     EXPECT_EQ("Dropping here would perform operation.", DropHelpText(DO_LINK));
 }
-
-namespace {
-
-// The main window with C:\DEST listed; drive D: and A: hold the other
-// applications' files.
-class DropTest : public DragTest {
-protected:
-    void SetUp() override
-    {
-        dir.createDir("DEST");
-        Start();
-        SelectTreeRow(0);
-        PressEnterInTree();
-        SelectTreeRow(TreeRow("DEST"));
-        ASSERT_EQ("C:\\DEST", main->szCurrentDir);
-    }
-
-    // Data as a file manager offers it: file:// URLs of Linux paths.
-    void Offer(QMimeData& mime, std::initializer_list<std::string> rels)
-    {
-        QList<QUrl> urls;
-        for (const std::string& rel : rels)
-            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(dir.path(rel))));
-        mime.setUrls(urls);
-    }
-
-    DRAGINFO Info(const QMimeData& mime, USHORT op = DO_DEFAULT)
-    {
-        DRAGINFO info;
-        info.usOperation = op;
-        info.pMimeData = &mime;
-        info.cditem = static_cast<ULONG>(mime.urls().size());
-        return info;
-    }
-
-    // Sent as the pane sends them: over the file list, then the drop.
-    MRESULT DragOver(DRAGINFO& info) { return main->FilePane()->DragMsg(DM_DRAGOVER, &info); }
-    void Drop(DRAGINFO& info) { main->FilePane()->DragMsg(DM_DROP, &info); }
-
-    // Further drives on subdirectories of the tree: "D=d;A=a".
-    void MapDrives(const std::string& extra)
-    {
-        std::string mapText = "C=" + dir.root();
-        for (std::size_t at = 0; at < extra.size();) {
-            const std::size_t end = std::min(extra.find(';', at), extra.size());
-            const std::string pair = extra.substr(at, end - at);
-            std::filesystem::create_directories(dir.path(pair.substr(2)));
-            mapText += ";" + pair.substr(0, 2) + dir.path(pair.substr(2));
-            at = end + 1;
-        }
-        ASSERT_TRUE(DrvSetMap(mapText));
-    }
-
-    bool AllDone() { return WaitFor([] { return RunningDropJobs() == 0 && DragConversations == 0; }); }
-};
-
-}  // namespace
 
 TEST_F(DropTest, ItemsAreJudgedFromTheDataTheyCarry)
 {

@@ -1,0 +1,164 @@
+#include "dnd/renderdrop.h"
+
+#include <memory>
+
+#include "dnd/dragconv.h"
+#include "dnd/dropjob.h"
+#include "dnd/droptarget.h"
+#include "fileops/copymove.h"
+#include "fileops/overwrite.h"
+#include "platform/filesys/doswrite.h"
+#include "ui/dframe.h"
+
+namespace {
+
+// The mechanism and format of a render request.
+constexpr const char* kSelectedRMF = "<DRM_OS2FILE, DRF_UNKNOWN>";
+
+enum RENDERRESULT {
+    RENDER_WRITTEN,
+    RENDER_NOT_WRITTEN,  // to be named in the report
+    RENDER_LEFT,         // No in the question, or the source has told the user
+    RENDER_CANCELLED,    // Cancel in the question: the drop ends
+};
+
+// What stands after "With file:" in the overwrite question: the source has
+// no file of its own to show, only the name it gives the item.
+std::string DroppedItemText(const std::string& name)
+{
+    return name + " (dropped from another application)";
+}
+
+// The item's bytes from its source, into a file that takes the name only
+// when every byte has arrived: a failed or partial transfer leaves no file
+// and the file that was there whole.
+APIRET WriteItemData(const std::string& dir, const DRAGITEM& item)
+{
+    HNEWFILE hf = nullptr;
+    APIRET rc = DosOpenNewFile(dir, item.targetName, DCPY_EXISTING, &hf);
+    if (rc != NO_ERROR)
+        return rc;
+    APIRET writeRc = NO_ERROR;
+    const BOOL complete = DrgReadItemData(item, [hf, &writeRc](const char* p, ULONG n) {
+        writeRc = DosWriteNewFile(hf, p, n);
+        return BOOL(writeRc == NO_ERROR);
+    });
+    rc = DosCloseNewFile(hf, complete && writeRc == NO_ERROR);
+    if (writeRc != NO_ERROR)
+        return writeRc;
+    return complete ? rc : ERROR_READ_FAULT;
+}
+
+RENDERRESULT RenderItem(HWND hwnd, const std::string& currentDir, const DRAGITEM& item, std::string* pReason)
+{
+    const std::string renderTo = RenderToName(currentDir, item.targetName);
+    if (renderTo.empty()) {
+        if (!item.targetName.empty())
+            *pReason = " (not a file name)";
+        return RENDER_NOT_WRITTEN;
+    }
+    if (renderTo.size() > MAX_PATH_BYTES) {
+        *pReason = " (Path too long)";
+        return RENDER_NOT_WRITTEN;
+    }
+    const std::string dir = WithoutTrailingBackslash(currentDir);
+    FILEFINDBUF3 existing;
+    const APIRET found = DosQueryEntryInfo(dir, item.targetName, &existing);
+    if (found == NO_ERROR) {
+        // The source writes through whatever has the name: a link would
+        // lead it out of the directory, and a read-only file is never
+        // replaced.
+        if (existing.fLink || (existing.attrFile & (FILE_DIRECTORY | FILE_READONLY))) {
+            *pReason = " (a directory, link or read-only file has that name)";
+            return RENDER_NOT_WRITTEN;
+        }
+        const int asked = AskOverwrite(hwnd, renderTo, DroppedItemText(item.targetName));
+        if (asked == COPYMOVE_CANCELLED)
+            return RENDER_CANCELLED;
+        if (asked != COPYMOVE_DONE)
+            return RENDER_LEFT;
+    } else if (found != ERROR_FILE_NOT_FOUND) {
+        return RENDER_NOT_WRITTEN;
+    }
+
+    DRAGTRANSFER xfer;
+    xfer.hwndClient = hwnd;
+    xfer.pditem = &item;
+    xfer.selectedRMF = kSelectedRMF;
+    xfer.renderToName = renderTo;
+    xfer.usOperation = usDropOperation;
+    if (RequestRender(&xfer))
+        return (xfer.fsReply & DMFL_RENDERFAIL) ? RENDER_LEFT : RENDER_WRITTEN;
+    if (!(xfer.fsReply & DMFL_NATIVERENDER) || !item.bData)
+        return RENDER_NOT_WRITTEN;
+    const APIRET rc = WriteItemData(dir, item);
+    if (rc == ERROR_DISK_FULL)
+        *pReason = " (Out of disk space?)";
+    return rc == NO_ERROR ? RENDER_WRITTEN : RENDER_NOT_WRITTEN;
+}
+
+}  // namespace
+
+std::string RenderToName(const std::string& currentDir, const std::string& targetName)
+{
+    static const std::string kSeparators("/\\\0", 3);
+    if (targetName.empty() || targetName == "." || targetName == ".."
+        || targetName.find_first_of(kSeparators) != std::string::npos)
+        return "";
+    return WithoutTrailingBackslash(currentDir) + "\\" + targetName;
+}
+
+bool WaitBeforeRenderRetry()
+{
+    const ULONG idTimer = WinStartTimer(NULLHAB, NULLHANDLE, 0, RENDER_RETRY_WAIT_MS);
+    if (!idTimer)
+        return false;
+    QMSG qmsg;
+    bool running = true;
+    for (;;) {
+        if (!WinGetMsg(NULLHAB, &qmsg, NULLHANDLE, 0, 0)) {
+            running = false;
+            break;
+        }
+        if (qmsg.msg == WM_TIMER && !qmsg.hwnd && SHORT1FROMMP(qmsg.mp1) == USHORT(idTimer))
+            break;
+        WinDispatchMsg(NULLHAB, &qmsg);
+    }
+    WinStopTimer(NULLHAB, NULLHANDLE, idTimer);
+    return running;
+}
+
+BOOL RequestRender(PDRAGTRANSFER pdxfer, const std::function<bool()>& wait)
+{
+    for (int nTry = 1;; ++nTry) {
+        pdxfer->fsReply = 0;
+        if (LONGFROMMR(DrgSendTransferMsg(NULLHANDLE, DM_RENDER, MPFROMP(pdxfer), nullptr)))
+            return true;
+        if (!(pdxfer->fsReply & DMFL_RENDERRETRY) || nTry >= MAX_RENDER_TRIES || !wait())
+            return false;
+    }
+}
+
+void RenderDrop(DFrame& frame, const std::vector<DRAGITEM>& items)
+{
+    auto job = std::make_unique<DROPJOB>();
+    job->hwnd = frame.HWindow();
+    job->usOperation = DO_COPY;
+    // Taken once: the waits below let the user list another directory.
+    job->targetDir = frame.szCurrentDir;
+    // The questions and waits run nested message loops inside the drop;
+    // the frame must not close under them.
+    ++DragConversations;
+    UpdateCloseItem(frame.HWindow());
+    for (const DRAGITEM& item : items) {
+        std::string reason;
+        const RENDERRESULT result = RenderItem(frame.HWindow(), job->targetDir, item, &reason);
+        if (result == RENDER_CANCELLED)
+            break;
+        if (result == RENDER_NOT_WRITTEN)
+            job->notWritten.push_back((item.targetName.empty() ? "(no name)" : item.targetName) + reason);
+    }
+    // The rest after the drop has returned, so that the source hears the
+    // end of the drag before the report waits for the user.
+    EndDropJob(std::move(job));
+}

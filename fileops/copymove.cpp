@@ -19,6 +19,7 @@
 #include "fileops/formats.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
+#include "fileops/overwrite.h"
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
@@ -36,11 +37,6 @@ std::atomic<int> g_copyThreads{-1};
 bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
 {
     return hDir && DosQueryPathInfoAt(hDir, rel, pInfo) == NO_ERROR && !(pInfo->attrFile & FILE_DIRECTORY);
-}
-
-std::string SizeAndDate(const FILESTATUS3& info)
-{
-    return SizeText(info.cbFile) + ", " + DateTimeText(info.fdateLastWrite, info.ftimeLastWrite);
 }
 
 std::string CopyErrorPrefix(bool bCopy, APIRET rc)
@@ -150,20 +146,10 @@ int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool may
                     MB_OK | MB_ICONEXCLAMATION);
         return COPYMOVE_NOT_DONE;
     }
-    if (OverwriteQuestionDue()) {
-        if (pProgress)
-            pProgress->Flush();
-        const ULONG answer = FiletoolBox(owner,
-                                         "Replace file: " + held.targetDir + job.relTarget + " ("
-                                             + SizeAndDate(target) + ")\n    With file: " + held.sourceDir
-                                             + job.relSource + " (" + SizeAndDate(source) + ")?",
-                                         "Confirm Overwrite", MB_YESNOCANCEL | MB_NOICON);
-        if (answer == MBID_CANCEL)
-            return COPYMOVE_CANCELLED;
-        if (answer != MBID_YES)
-            return COPYMOVE_NOT_DONE;
-    }
-    return COPYMOVE_DONE;
+    if (pProgress && OverwriteQuestionDue())
+        pProgress->Flush();
+    return AskOverwriteText(owner, OverwriteFileText(held.targetDir + job.relTarget, target),
+                            OverwriteFileText(held.sourceDir + job.relSource, source));
 }
 
 // One file on the window thread: the questions, then a rename where the

@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "platform/filesys/dosfile.h"
 #include "platform/pm/pmwin.h"
 
 // "C:\S\A.TXT (5 bytes,  2/26/96  2:05:08 PM)": a file as the question
 // names it. A hidden or system file is named with its size and date like
-// any other.
+// any other. The first form looks the path up; the second takes what a
+// look-up beneath a held directory found.
 std::string OverwriteFileText(const std::string& path);
+std::string OverwriteFileText(const std::string& shown, const FILESTATUS3& info);
 
 // When the overwrite question is due (OverwriteQuestionDue), asks "Replace
 // file: " + the target's OverwriteFileText + "\n    With file: " +
@@ -20,3 +23,5 @@ std::string OverwriteFileText(const std::string& path);
 // when the question is not due), COPYMOVE_NOT_DONE for No and
 // COPYMOVE_CANCELLED for Cancel.
 int AskOverwrite(HWND hwndOwner, const std::string& target, const std::string& sourceText);
+// The same with the target already named as OverwriteFileText names it.
+int AskOverwriteText(HWND hwndOwner, const std::string& targetText, const std::string& sourceText);

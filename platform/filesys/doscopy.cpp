@@ -725,8 +725,10 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
         return ERROR_ACCESS_DENIED;  // replaced between the look and the open
 
     // A file with further names: the first of them copied in this
-    // operation is copied, the others become links to that copy.
-    DOSLINKS::IMPL* links = pLinks && opened.st_nlink > 1 ? pLinks->pImpl.get() : nullptr;
+    // operation is copied, the others become links to that copy. The copies
+    // made are looked up whatever the count of names says now: a move
+    // across file systems has removed the names it moved already.
+    DOSLINKS::IMPL* links = pLinks ? pLinks->pImpl.get() : nullptr;
     const std::pair<dev_t, ino_t> key{opened.st_dev, opened.st_ino};
     if (links) {
         std::unique_lock guard(links->lock);
@@ -741,8 +743,10 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
             if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened))
                 return NO_ERROR;
             links = nullptr;  // copied on its own
-        } else {
+        } else if (opened.st_nlink > 1) {
             links->copies[key] = {};
+        } else {
+            links = nullptr;
         }
     }
 

@@ -19,6 +19,13 @@ TestDir::TestDir(const std::string& extraDrives)
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
     root_ = templ;
+    std::string config = (fs::temp_directory_path() / "dorvant-config-XXXXXX").string();
+    if (!mkdtemp(config.data()))
+        throw std::runtime_error("mkdtemp failed");
+    configHome_ = config;
+    if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+        oldConfigHome_ = old;
+    ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     std::string driveMap = "C=" + root_;
     std::stringstream extra(extraDrives);
     std::string pair;
@@ -35,8 +42,13 @@ TestDir::TestDir(const std::string& extraDrives)
 
 TestDir::~TestDir()
 {
-    // Give write permission back first so that read-only fixtures go too.
+    if (oldConfigHome_)
+        ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
     std::error_code ec;
+    fs::remove_all(configHome_, ec);
+    // Give write permission back first so that read-only fixtures go too.
     for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_directory(ec) && !it->is_symlink(ec))
             ::chmod(it->path().c_str(), 0700);

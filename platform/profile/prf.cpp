@@ -17,11 +17,15 @@
 
 struct PRFPROFILE {
     // One line of the file. A key line holds its key and value; every other
-    // line has no key and is written back exactly as it was read.
+    // line has no key and is written back exactly as it was read. A second
+    // line of a key already given is never read but kept as written; it goes
+    // when its key is deleted, since it would otherwise come to life as the
+    // key's value at the next reading.
     struct LINE {
         std::string key;
         std::string value;
         std::string text;  // the line as read; empty for a key line written since
+        bool fSecond = false;
     };
     // A "[name]" line and the lines up to the next one. sections[0] holds
     // the lines before the first "[name]" and has no header; a section
@@ -69,7 +73,7 @@ LINE* FindKey(PRFPROFILE* p, const std::string& app, const std::string& key)
         if (section.name.empty() || section.name != app)
             continue;
         for (LINE& line : section.lines) {
-            if (!line.key.empty() && line.key == key)
+            if (!line.fSecond && !line.key.empty() && line.key == key)
                 return &line;
         }
     }
@@ -105,11 +109,13 @@ void Parse(PRFPROFILE* p, const std::string& text)
         const std::string& app = p->sections.back().name;
         std::size_t eq = line.find('=');
         std::string key = eq == std::string::npos ? std::string() : TrimBlanks(line.substr(0, eq));
-        // Lines outside an application, without a key, with a NUL in the key
-        // (no caller could name it, and it would end the list of key names)
-        // or giving a key a second time are no keys; they stay as they are.
-        if (app.empty() || key.empty() || key.find('\0') != std::string::npos || FindKey(p, app, key))
+        // Lines outside an application, without a key, or with a NUL in the
+        // key (no caller could name it, and it would end the list of key
+        // names) are no keys; they stay as they are.
+        if (app.empty() || key.empty() || key.find('\0') != std::string::npos)
             p->sections.back().lines.push_back({{}, {}, line});
+        else if (FindKey(p, app, key))
+            p->sections.back().lines.push_back({key, {}, line, true});
         else
             p->sections.back().lines.push_back({key, line.substr(eq + 1), line});
     }
@@ -128,7 +134,7 @@ void AddKey(PRFPROFILE* p, const std::string& app, const std::string& key, const
             continue;
         std::size_t afterKey = 0, afterText = 0;
         for (std::size_t i = 0; i < section.lines.size(); ++i) {
-            if (!section.lines[i].key.empty())
+            if (!section.lines[i].key.empty() && !section.lines[i].fSecond)
                 afterKey = i + 1;
             if (!IsBlank(section.lines[i]))
                 afterText = i + 1;
@@ -368,7 +374,7 @@ std::string KeyList(PRFPROFILE* p, const std::string& app)
         if (section.name.empty() || section.name != app)
             continue;
         for (const LINE& line : section.lines) {
-            if (!line.key.empty())
+            if (!line.key.empty() && !line.fSecond)
                 list += line.key + '\0';
         }
     }
@@ -453,12 +459,8 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
     if (!pszData) {
         if (line) {
             for (SECTION& section : hini->sections) {
-                auto it = std::find_if(section.lines.begin(), section.lines.end(),
-                                       [&](const LINE& l) { return &l == line; });
-                if (it != section.lines.end()) {
-                    section.lines.erase(it);
-                    break;
-                }
+                if (section.name == app)
+                    std::erase_if(section.lines, [&](const LINE& l) { return l.key == key; });
             }
             DropAppIfEmpty(hini, app);
             hini->fChanged = true;

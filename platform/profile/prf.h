@@ -59,9 +59,10 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
 BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen);
 
 // Sets the value of pszKey under pszApp, in place where the key stands, else
-// after the application's last key. A null pszData deletes the key (and the
-// application with its last key, unless lines such as comments stand in
-// it); a null pszKey deletes the whole application. Refuses (FALSE) what the file
+// after the application's last key. A null pszData deletes the key, with any
+// second value written under it (and the application with its last key,
+// unless lines such as comments stand in it); a null pszKey deletes the
+// whole application. Refuses (FALSE) what the file
 // cannot hold: an empty or bracketed application name, an empty key, a key
 // with "=" or leading "[", and line breaks anywhere.
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);

@@ -119,8 +119,10 @@ TEST(Profile, AChangeKeepsEveryLineItDoesNotTouch)
               "n=1\n")
         << "an application emptied of its keys goes; a new key follows the last key of its application";
 
-    // An application that keeps a comment stays with it when its keys go.
-    dir.createFile("Q.INI", "[filetypes]\n; mine\nType1=a\n");
+    // An application that keeps a comment stays with it when its keys go. A
+    // second value of a deleted key goes too: it would be read at the next
+    // start, an association out of nowhere.
+    dir.createFile("Q.INI", "[filetypes]\n; mine\nType1=a\nType1=b\n");
     hini = PrfOpenProfile(nullptr, "C:\\Q.INI");
     ASSERT_NE(hini, nullptr);
     EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type1", nullptr));

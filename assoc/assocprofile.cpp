@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <set>
+#include <vector>
 
 #include "platform/filesys/dosfile.h"
 
@@ -12,6 +14,8 @@ std::string szProfilePath = "DORVANT.INI";
 namespace {
 
 constexpr const char* kProfileName = "DORVANT.INI";
+constexpr const char* kProfileDirectory = "dorvant";
+constexpr std::size_t kValueBuffer = 1024;
 
 // The standard text-to-long conversion of the 32-bit platform: blanks
 // skipped, optional sign, digits up to the first other byte, clamped to the
@@ -34,6 +38,49 @@ LONG TextToLong(const char* s)
     return value > INT_MAX ? INT_MAX : static_cast<LONG>(value);
 }
 
+// Why a start-directory profile was refused, to end "... was ignored because".
+const char* RefusalReason(PRFTRUST trust)
+{
+    switch (trust) {
+    case PRFTRUST_LINK: return "it is a symbolic link";
+    case PRFTRUST_NOT_FILE: return "it is not a regular file";
+    case PRFTRUST_OTHER_OWNER: return "it belongs to another user";
+    case PRFTRUST_FILE_WRITABLE: return "other users can write to it";
+    case PRFTRUST_DIR_OTHER_OWNER: return "its directory belongs to another user";
+    case PRFTRUST_DIR_WRITABLE: return "other users can write to its directory";
+    default: return nullptr;
+    }
+}
+
+// The numbers n of the keys Type<n> of the application, ascending: "Type"
+// and a decimal number without leading zeros that fits an int. Other keys
+// are no associations and are left alone.
+std::vector<int> AssociationNumbers(HINI hini)
+{
+    std::vector<int> numbers;
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(hini, PROFILE_APPLICATION, nullptr, &size))
+        return numbers;
+    std::vector<char> list(size);
+    ULONG got = PrfQueryProfileString(hini, PROFILE_APPLICATION, nullptr, "", list.data(), size);
+    for (std::size_t pos = 0; pos < got && list[pos];) {
+        const std::string key = list.data() + pos;
+        pos += key.size() + 1;
+        if (key.size() < 5 || key.size() > 14 || key.compare(0, 4, "Type") != 0 || key[4] < '1' || key[4] > '9')
+            continue;
+        long long n = 0;
+        bool digits = true;
+        for (std::size_t i = 4; i < key.size() && digits; ++i) {
+            digits = key[i] >= '0' && key[i] <= '9';
+            n = n * 10 + (key[i] - '0');
+        }
+        if (digits && n <= INT_MAX)
+            numbers.push_back(static_cast<int>(n));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 }  // namespace
 
 std::string ProfilePathAtStart()
@@ -44,6 +91,28 @@ std::string ProfilePathAtStart()
         || DosQueryCurrentDir(disk, &dir) != NO_ERROR)
         return kProfileName;
     return std::string(1, static_cast<char>(disk + 64)) + ":\\" + dir + "\\" + kProfileName;
+}
+
+std::string UserProfilePath()
+{
+    return PrfQueryUserProfile(kProfileDirectory, kProfileName);
+}
+
+std::string ChooseProfilePath(HWND hwndOwner)
+{
+    const std::string atStart = ProfilePathAtStart();
+    std::string linuxPath;
+    const PRFTRUST trust = PrfQueryProfileTrust(atStart, &linuxPath);
+    if (trust == PRFTRUST_OWN)
+        return atStart;
+    const std::string user = UserProfilePath();
+    if (const char* reason = RefusalReason(trust)) {
+        std::string text = "The profile '" + linuxPath + "' was ignored because " + reason + ".";
+        if (!user.empty())
+            text += "  Associations are kept in '" + user + "' instead.";
+        WinMessageBox(HWND_DESKTOP, hwndOwner, text, "Profile Ignored", 0, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return user;
 }
 
 bool ParseAssociation(const char* text, FILEASSOCIATION* record)
@@ -83,7 +152,12 @@ bool LoadAssociation(FILEASSOCIATION& record, HINI hini, const char* application
 {
     record = FILEASSOCIATION();
     const std::string key = "Type" + std::to_string(n);
-    char buffer[1024];
+    // A value longer than the buffer would be read cut, and a cut program
+    // field starts another program.
+    ULONG size = 0;
+    if (!PrfQueryProfileSize(hini, application, key.c_str(), &size) || size > kValueBuffer)
+        return false;
+    char buffer[kValueBuffer];
     if (PrfQueryProfileString(hini, application, key.c_str(), "", buffer, sizeof buffer) == 0 || !buffer[0])
         return false;
     return ParseAssociation(buffer, &record);
@@ -99,12 +173,12 @@ bool SaveAssociation(const FILEASSOCIATION& record, HINI hini, const char* appli
 
 int LoadAssociations(HWND hwndOwner)
 {
-    szProfilePath = ProfilePathAtStart();
+    szProfilePath = ChooseProfilePath(hwndOwner);
     HINI hini = PrfOpenProfile(nullptr, szProfilePath);
     if (!hini)
         return 0;
     int loaded = 0;
-    for (int n = 1; n < INT_MAX; ++n) {
+    for (int n : AssociationNumbers(hini)) {
         std::unique_ptr<FILEASSOCIATION> record(new (std::nothrow) FILEASSOCIATION(nullptr, nullptr, nullptr, KIND_OTHER));
         if (!record) {
             WinMessageBox(HWND_DESKTOP, hwndOwner, "Can't load file associations.", "Not Enough Memory", 0,
@@ -112,7 +186,7 @@ int LoadAssociations(HWND hwndOwner)
             break;
         }
         if (!LoadAssociation(*record, hini, PROFILE_APPLICATION, n))
-            break;
+            continue;
         Associations.Add(std::move(record));
         ++loaded;
     }
@@ -126,11 +200,26 @@ bool SaveAssociations(HWND hwndOwner)
     // complete: deleting the file first and writing record by record would
     // lose every record after a failure part-way.
     HINI hini = PrfOpenProfile(nullptr, szProfilePath);
-    bool ok = hini && PrfWriteProfileString(hini, PROFILE_APPLICATION, nullptr, nullptr);
+    bool ok = hini != nullptr;
+    // Keys that load are the table's own and are rewritten; those that do not
+    // keep their numbers, which the records step around.
+    std::set<int> kept, loadable;
+    if (ok) {
+        for (int n : AssociationNumbers(hini)) {
+            FILEASSOCIATION probe;
+            (LoadAssociation(probe, hini, PROFILE_APPLICATION, n) ? loadable : kept).insert(n);
+        }
+    }
+    int n = 0;
     for (std::size_t i = 0; ok && i < Associations.size(); ++i) {
         const FILEASSOCIATION* record = Associations[i];
-        ok = record && SaveAssociation(*record, hini, PROFILE_APPLICATION, static_cast<int>(i + 1));
+        while (kept.count(++n)) {
+        }
+        ok = record && SaveAssociation(*record, hini, PROFILE_APPLICATION, n);
+        loadable.erase(n);
     }
+    for (auto it = loadable.begin(); ok && it != loadable.end(); ++it)
+        ok = PrfWriteProfileString(hini, PROFILE_APPLICATION, ("Type" + std::to_string(*it)).c_str(), nullptr);
     if (hini)
         ok = ok ? PrfCloseProfile(hini) : (PrfDiscardProfile(hini), false);
     if (!ok) {

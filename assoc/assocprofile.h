@@ -14,8 +14,9 @@
 
 constexpr const char* PROFILE_APPLICATION = "filetypes";
 
-// Where the profile lives: the directory current when the program started,
-// fixed by LoadAssociations and never changed afterwards.
+// Where the profile lives, fixed by LoadAssociations and never changed
+// afterwards: the start directory's profile (an OS/2 path) or the user's
+// (a Linux path), as ChooseProfilePath decides.
 extern std::string szProfilePath;
 
 // The profile path for the current drive and directory: "C:\TOOLS\DORVANT.INI",
@@ -23,28 +24,46 @@ extern std::string szProfilePath;
 // current drive or directory cannot be queried.
 std::string ProfilePathAtStart();
 
+// The user's profile, $XDG_CONFIG_HOME/dorvant/DORVANT.INI or
+// ~/.config/dorvant/DORVANT.INI; empty when no home directory is known.
+std::string UserProfilePath();
+
+// The profile of this run. A DORVANT.INI standing in the start directory is
+// used as it always was, but only when no other user can have put it there
+// or changed it: its associations start programs, and its save replaces
+// the file. Otherwise the user's profile is used, and a start-directory
+// file that was refused is named, with the reason, in one message box owned
+// by hwndOwner. Nothing here creates a profile in the start directory.
+std::string ChooseProfilePath(HWND hwndOwner);
+
 // Fills `record` from one profile value: fields separated by commas, a run of
 // commas counting as one separator and leading ones skipped; extension,
 // description and program are required, the kind is read as a decimal
 // number when given (no digits give 0) and is 6 when not, further fields are
 // ignored. False for fewer than three fields, and for an extension of more
-// than 3 bytes or a program of more than 255: cutting those would match other
-// files or start another program. A longer description is cut to 127 bytes.
+// than MAX_EXTENSION bytes or a program of more than 255: cutting those would
+// match other files or start another program. A longer description is cut
+// to 127 bytes.
 bool ParseAssociation(const char* text, FILEASSOCIATION* record);
 
 // Reads key "Type"+n of `application` into `record` (first reset to blank).
-// False when the key is missing, empty or incomplete.
+// False when the key is missing or its value can not be held: empty,
+// incomplete, a field too long, or longer than the 1023 characters read.
 bool LoadAssociation(FILEASSOCIATION& record, HINI hini, const char* application, int n);
 // Writes `record` as key "Type"+n; the result of the write.
 bool SaveAssociation(const FILEASSOCIATION& record, HINI hini, const char* application, int n);
 
-// Fixes szProfilePath and inserts the records of Type1, Type2, ... into
-// Associations, stopping at the first key that is missing or incomplete.
-// Returns the number of records loaded.
+// Fixes szProfilePath and inserts the records of every key Type<n> into
+// Associations, in the order of n. A key that can not be loaded is skipped
+// and the later ones still load. Returns the number of records loaded.
 int LoadAssociations(HWND hwndOwner);
 
-// Writes Associations densely from Type1 in table order as one whole: either
-// the new profile replaces the old one, or, on any failure, the old file stays
-// as it was and the "Can't Save File" message is shown. An empty table leaves
-// no profile. Empties Associations in any case. Returns true when saved.
+// Writes Associations from Type1 in table order as one whole: either the new
+// profile replaces the old one, or, on any failure, the old file stays as it
+// was and the "Can't Save File" message is shown. The profile is changed,
+// not rebuilt: a Type<n> key that can not be loaded keeps its value and its
+// number (the records take the numbers free around it), and every other line
+// a person wrote stays; keys of records no longer in the table go. A profile
+// left empty is removed. Empties Associations in any case. Returns true when
+// saved.
 bool SaveAssociations(HWND hwndOwner);

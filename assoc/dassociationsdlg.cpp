@@ -12,7 +12,7 @@ constexpr LONG NONE_HANDLE = -1;
 }  // namespace
 
 DAssociationsDlg::DAssociationsDlg(TWindow* parent, AssociationTable* pTable, const std::string& initialExt)
-    : TDialog(parent, IDD_ASSOCIATE), pTable(pTable), szInitialExt(initialExt.substr(0, 7))
+    : TDialog(parent, IDD_ASSOCIATE), pTable(pTable), szInitialExt(initialExt.substr(0, MAX_EXTENSION))
 {
     ui.setupUi(Dialog());
     if (!pTable) {
@@ -117,6 +117,21 @@ void DAssociationsDlg::Warn(const std::string& text, const std::string& caption)
     WinMessageBox(HWND_DESKTOP, HWindow(), text, caption, 0, MB_OK | MB_ICONEXCLAMATION);
 }
 
+bool DAssociationsDlg::CheckFits(const std::string& ext, const std::string& program)
+{
+    // Cut to its field, an extension would match other files ("html" stored
+    // as "htm") and a program path would start another program.
+    if (ext.size() > MAX_EXTENSION) {
+        Warn("Shorten the extension to 15 characters first!", "Extension Too Long");
+        return false;
+    }
+    if (program.size() >= sizeof FILEASSOCIATION::szProgram) {
+        Warn("Shorten the path to 255 characters first!", "Path Too Long");
+        return false;
+    }
+    return true;
+}
+
 bool DAssociationsDlg::CheckStorable(const FILEASSOCIATION& record)
 {
     // The profile separates the fields by commas and reads a run of them as
@@ -146,8 +161,10 @@ void DAssociationsDlg::CmOk()
         return;
     }
     const LONG selected = WinQueryLboxSelectedItem(List());
-    const FILEASSOCIATION record(GetItemText(IDC_ASSOCEXT, 3).c_str(), GetItemText(IDC_ASSOCDESC, 127).c_str(),
-                                 GetItemText(IDC_ASSOCPROGRAM, 255).c_str(), KIND_OTHER);
+    const std::string szExt = GetItemText(IDC_ASSOCEXT);
+    const std::string szProgram = GetItemText(IDC_ASSOCPROGRAM);
+    const FILEASSOCIATION record(szExt.c_str(), GetItemText(IDC_ASSOCDESC, 127).c_str(), szProgram.c_str(),
+                                 KIND_OTHER);
     const bool bHasExt = record.szExt[0] != '\0';
     if (bHasExt) {
         if (record.szDescription[0] == '\0') {
@@ -158,7 +175,7 @@ void DAssociationsDlg::CmOk()
             Warn("Fill-in a valid path first!", "Path Missing");
             return;
         }
-        if (!CheckStorable(record))
+        if (!CheckFits(szExt, szProgram) || !CheckStorable(record))
             return;
     }
 

@@ -13,8 +13,8 @@
 
 class DAssociationsDlg final : public TDialog {
 public:
-    // pTable: the table edited (Associations). initialExt (up to 7
-    // characters): the extension whose association is selected at first;
+    // pTable: the table edited (Associations). initialExt (up to
+    // MAX_EXTENSION characters): the extension whose association is selected at first;
     // "(None)" is selected when no association has it.
     DAssociationsDlg(TWindow* parent, AssociationTable* pTable, const std::string& initialExt);
 
@@ -35,6 +35,9 @@ private:
     void ClearFields();
     void ShowSelected();
     void Remove();
+    // The warning for a typed extension or program longer than its field;
+    // true when both fit.
+    bool CheckFits(const std::string& ext, const std::string& program);
     // The warning for a field that would not read back from the profile
     // as written; true when the record may be stored.
     bool CheckStorable(const FILEASSOCIATION& record);

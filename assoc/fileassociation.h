@@ -12,8 +12,14 @@
 #include "model/fileentry.h"
 #include "platform/os2types.h"
 
+// The longest extension an association holds: Linux names carry longer
+// ones than three letters ("html", "jpeg", "tar.gz").
+constexpr std::size_t MAX_EXTENSION = 15;
+
 struct FILEASSOCIATION {
-    char szExt[4] = "";            // without the dot; compared without regard to ASCII case
+    // Without the first dot; matched whole against a file entry's extension,
+    // without regard to ASCII case.
+    char szExt[MAX_EXTENSION + 1] = "";
     char szDescription[128] = "";
     char szProgram[256] = "";      // used as it is: no search, no quoting
     LONG nKind = KIND_OTHER;       // stored and read back unchanged; nothing depends on it

@@ -23,8 +23,7 @@ struct FILEENTRY {
     std::string name;       // the name alone
     // Everything after the first "." of the name, whatever its length: the
     // kinds compare it with three-letter words, so "PROG.EXEC" is no program,
-    // and a stored association of at most three letters never matches a
-    // longer one.
+    // and an association matches it only as a whole ("tar.gz", not "gz").
     std::string extension;
     LONG kind = KIND_OTHER;
     LONG imageIndex = 6;

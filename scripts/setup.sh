@@ -1,5 +1,5 @@
-# Sourced by test.sh and run.sh: installs the Debian packages the build,
-# the tests and the program need, when any is missing.
+# Sourced by test.sh, run.sh and the CI scripts: installs the Debian packages
+# the build, the tests and the program need, when any is missing.
 # Plain bash on purpose: it runs before make, CMake or a compiler exist.
 
 DORVANT_PACKAGES=(
@@ -12,16 +12,23 @@ DORVANT_PACKAGES=(
   desktop-file-utils man-db
 )
 
+# Only for the fuzz targets (scripts/fuzz.sh): clang and its libFuzzer and
+# sanitizer runtimes, which clang only recommends.
+DORVANT_FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev
+)
+
 dorvant_missing_packages() {
   local p
-  for p in "${DORVANT_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || printf '%s\n' "$p"
   done
 }
 
-dorvant_setup() {
+# dorvant_install PACKAGE...: installs those of them that are missing.
+dorvant_install() {
   local missing
-  mapfile -t missing < <(dorvant_missing_packages)
+  mapfile -t missing < <(dorvant_missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
   local apt=(apt-get)
@@ -36,4 +43,12 @@ dorvant_setup() {
   fi
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" update
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
+}
+
+dorvant_setup() {
+  dorvant_install "${DORVANT_PACKAGES[@]}"
+}
+
+dorvant_setup_fuzz() {
+  dorvant_install "${DORVANT_PACKAGES[@]}" "${DORVANT_FUZZ_PACKAGES[@]}"
 }

@@ -144,9 +144,9 @@ HWND WinQueryCapture(HWND hwndDesktop);
 using MPARAM = void*;
 using MRESULT = void*;
 
-constexpr MPARAM MPFROMLONG(LONG l) { return reinterpret_cast<MPARAM>(static_cast<intptr_t>(l)); }
-constexpr MPARAM MPFROMSHORT(USHORT s) { return MPFROMLONG(s); }
-constexpr MPARAM MPFROM2SHORT(USHORT s1, USHORT s2) { return MPFROMLONG(static_cast<LONG>(s1 | (ULONG(s2) << 16))); }
+inline MPARAM MPFROMLONG(LONG l) { return reinterpret_cast<MPARAM>(static_cast<intptr_t>(l)); }
+inline MPARAM MPFROMSHORT(USHORT s) { return MPFROMLONG(s); }
+inline MPARAM MPFROM2SHORT(USHORT s1, USHORT s2) { return MPFROMLONG(static_cast<LONG>(s1 | (ULONG(s2) << 16))); }
 inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
 inline LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(reinterpret_cast<intptr_t>(mp)); }
 inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) & 0xFFFF); }

@@ -1,6 +1,7 @@
 #include "platform/profile/prf.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +16,36 @@
 #include "platform/filesys/dosfile.h"
 
 struct PRFPROFILE {
-    using KEYS = std::vector<std::pair<std::string, std::string>>;
+    // One line of the file. A key line holds its key and value; every other
+    // line has no key and is written back exactly as it was read. A second
+    // line of a key already given is never read but kept as written; it goes
+    // when its key is deleted, since it would otherwise come to life as the
+    // key's value at the next reading.
+    struct LINE {
+        std::string key;
+        std::string value;
+        std::string text;  // the line as read; empty for a key line written since
+        bool fSecond = false;
+    };
+    // A "[name]" line and the lines up to the next one. sections[0] holds
+    // the lines before the first "[name]" and has no header; a section
+    // without a name (that one, or "[]") is never looked up. An application
+    // written twice in the file has two sections of that name.
+    struct SECTION {
+        std::string name;
+        std::string header;  // as read; "[name]" for a new application
+        std::vector<LINE> lines;
+    };
     std::string linuxPath;
-    std::vector<std::pair<std::string, KEYS>> apps;  // in file order
+    bool fMakeDirs = false;  // directories missing on the way are made at the first write
+    std::vector<SECTION> sections;
     bool fChanged = false;
 };
 
 namespace {
+
+using LINE = PRFPROFILE::LINE;
+using SECTION = PRFPROFILE::SECTION;
 
 std::string TrimBlanks(const std::string& s)
 {
@@ -37,58 +61,124 @@ bool HasLineBreak(const std::string& s)
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
-PRFPROFILE::KEYS* FindApp(PRFPROFILE* p, const std::string& app)
+bool IsBlank(const LINE& line)
 {
-    for (auto& [name, keys] : p->apps) {
-        if (name == app)
-            return &keys;
+    return line.key.empty() && TrimBlanks(line.text).empty();
+}
+
+// The line of pszKey under app (the first, where the key is given twice).
+LINE* FindKey(PRFPROFILE* p, const std::string& app, const std::string& key)
+{
+    for (SECTION& section : p->sections) {
+        if (section.name.empty() || section.name != app)
+            continue;
+        for (LINE& line : section.lines) {
+            if (!line.fSecond && !line.key.empty() && line.key == key)
+                return &line;
+        }
     }
     return nullptr;
 }
 
-// Lines that are neither "[app]" nor "key=value" inside an application are
-// skipped; of a key given twice the first counts.
+bool HasApp(const PRFPROFILE* p, const std::string& app)
+{
+    return !app.empty()
+        && std::any_of(p->sections.begin(), p->sections.end(), [&](const SECTION& s) { return s.name == app; });
+}
+
 void Parse(PRFPROFILE* p, const std::string& text)
 {
-    PRFPROFILE::KEYS* current = nullptr;
+    p->sections.push_back({});
     std::size_t pos = 0;
     while (pos < text.size()) {
-        // A carriage return ends a line as well, so no value ever holds one
-        // (values with line breaks are refused when written).
+        // CR LF, a lone LF and a lone CR each end a line, so no value ever
+        // holds a line break (values with line breaks are refused when written).
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(pos, end - pos);
         pos = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++pos;
 
         std::string trimmed = TrimBlanks(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string app = TrimBlanks(trimmed.substr(1, trimmed.size() - 2));
-            if (app.empty()) {
-                current = nullptr;
-                continue;
-            }
-            current = FindApp(p, app);
-            if (!current) {
-                p->apps.emplace_back(app, PRFPROFILE::KEYS{});
-                current = &p->apps.back().second;
-            }
+            p->sections.push_back({TrimBlanks(trimmed.substr(1, trimmed.size() - 2)), line, {}});
             continue;
         }
+        const std::string& app = p->sections.back().name;
         std::size_t eq = line.find('=');
-        if (!current || eq == std::string::npos)
-            continue;
-        std::string key = TrimBlanks(line.substr(0, eq));
-        if (key.empty())
-            continue;
-        bool known = false;
-        for (const auto& kv : *current)
-            known = known || kv.first == key;
-        if (!known)
-            current->emplace_back(key, line.substr(eq + 1));
+        std::string key = eq == std::string::npos ? std::string() : TrimBlanks(line.substr(0, eq));
+        // Lines outside an application, without a key, or with a NUL in the
+        // key (no caller could name it, and it would end the list of key
+        // names) are no keys; they stay as they are.
+        if (app.empty() || key.empty() || key.find('\0') != std::string::npos)
+            p->sections.back().lines.push_back({{}, {}, line});
+        else if (FindKey(p, app, key))
+            p->sections.back().lines.push_back({key, {}, line, true});
+        else
+            p->sections.back().lines.push_back({key, line.substr(eq + 1), line});
     }
-    // An application whose every line was malformed holds nothing.
-    std::erase_if(p->apps, [](const auto& app) { return app.second.empty(); });
+}
+
+// A new key goes after the application's last key, else after the last
+// line that is not blank in its last section, so that a blank line before
+// the next application stays where it is.
+void AddKey(PRFPROFILE* p, const std::string& app, const std::string& key, const std::string& value)
+{
+    SECTION* target = nullptr;
+    std::size_t at = 0;
+    bool targetHasKey = false;
+    for (SECTION& section : p->sections) {
+        if (section.name != app)
+            continue;
+        std::size_t afterKey = 0, afterText = 0;
+        for (std::size_t i = 0; i < section.lines.size(); ++i) {
+            if (!section.lines[i].key.empty() && !section.lines[i].fSecond)
+                afterKey = i + 1;
+            if (!IsBlank(section.lines[i]))
+                afterText = i + 1;
+        }
+        if (afterKey > 0) {
+            target = &section;
+            at = afterKey;
+            targetHasKey = true;
+        } else if (!targetHasKey) {
+            target = &section;
+            at = afterText;
+        }
+    }
+    if (!target) {
+        // A new application, set off from what comes before by a blank line.
+        SECTION& last = p->sections.back();
+        bool empty = p->sections.size() == 1
+            && std::all_of(last.lines.begin(), last.lines.end(), [](const LINE& l) { return IsBlank(l); });
+        if (!empty && (last.lines.empty() || !IsBlank(last.lines.back())))
+            last.lines.push_back({});
+        p->sections.push_back({app, "[" + app + "]", {}});
+        target = &p->sections.back();
+        at = 0;
+    }
+    target->lines.insert(target->lines.begin() + static_cast<std::ptrdiff_t>(at), LINE{key, value, {}});
+}
+
+// An application without keys and without any other line but blank ones is
+// gone, as on the platform where an application exists through its keys.
+void DropAppIfEmpty(PRFPROFILE* p, const std::string& app)
+{
+    for (const SECTION& section : p->sections) {
+        if (section.name == app
+            && std::any_of(section.lines.begin(), section.lines.end(), [](const LINE& l) { return !IsBlank(l); }))
+            return;
+    }
+    std::erase_if(p->sections, [&](const SECTION& s) { return !s.name.empty() && s.name == app; });
+}
+
+bool IsEmpty(const PRFPROFILE* p)
+{
+    return p->sections.size() <= 1
+        && std::all_of(p->sections.front().lines.begin(), p->sections.front().lines.end(),
+                       [](const LINE& l) { return IsBlank(l); });
 }
 
 bool ReadWhole(int fd, std::string* out)
@@ -125,13 +215,16 @@ bool WriteWhole(int fd, const std::string& data)
 std::string Serialize(const PRFPROFILE* p)
 {
     std::string out;
-    for (const auto& [app, keys] : p->apps) {
-        if (!out.empty())
-            out += '\n';
-        out += '[' + app + "]\n";
-        for (const auto& [key, value] : keys)
-            out += key + '=' + value + '\n';
+    for (std::size_t i = 0; i < p->sections.size(); ++i) {
+        const SECTION& section = p->sections[i];
+        if (i > 0)
+            out += section.header + '\n';
+        for (const LINE& line : section.lines)
+            out += (!line.key.empty() && line.text.empty() ? line.key + '=' + line.value : line.text) + '\n';
     }
+    // Blank lines left at the end by a deleted application go with it.
+    while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
+        out.pop_back();
     return out;
 }
 
@@ -143,9 +236,22 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Makes the directories missing on the way to dir, each readable by the
+// user alone (the desktop's rule for configuration directories).
+bool MakeDirs(const std::string& dir)
+{
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string prefix = dir.substr(0, slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
 // Writes the file through a new file in the same directory and a rename, so
 // that readers and a failure part-way never see a half-written profile.
-bool ReplaceFile(const std::string& target, const std::string& data)
+bool ReplaceFile(const std::string& target, const std::string& data, bool fMakeDirs)
 {
     // Renaming over a symbolic link would replace the link; write where it
     // points instead.
@@ -169,6 +275,12 @@ bool ReplaceFile(const std::string& target, const std::string& data)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = dir + "/." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == ENOENT && fMakeDirs && attempt == 0) {
+            fMakeDirs = false;
+            if (!MakeDirs(dir))
+                return false;
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
         if (fd < 0 && errno != EEXIST)
             return false;
     }
@@ -204,15 +316,10 @@ bool IsDrivePath(const std::string& p)
 
 bool LinuxPathOf(const std::string& os2Path, std::string* pLinux)
 {
-    if (os2Path.empty())
+    if (os2Path.empty() || os2Path.find('\0') != std::string::npos)
         return false;
     if (!IsDrivePath(os2Path)) {
-        std::string rel = os2Path;
-        for (char& c : rel) {
-            if (c == '\\')
-                c = '/';
-        }
-        *pLinux = rel;
+        *pLinux = os2Path;
         return true;
     }
     // "C:\\DORVANT.INI" (the root directory's form) names C:\DORVANT.INI.
@@ -234,10 +341,13 @@ HINI PrfOpenProfile(HAB, const std::string& pszFileName)
         return nullptr;
     auto* p = new PRFPROFILE;
     p->linuxPath = linuxPath;
+    p->fMakeDirs = !IsDrivePath(pszFileName) && pszFileName.front() == '/';
     int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
+            p->sections.push_back({});
             return p;
+        }
         delete p;
         return nullptr;
     }
@@ -253,6 +363,28 @@ HINI PrfOpenProfile(HAB, const std::string& pszFileName)
     return p;
 }
 
+namespace {
+
+// The key names of app, each followed by a NUL, and one NUL more; empty
+// when the application has no keys.
+std::string KeyList(PRFPROFILE* p, const std::string& app)
+{
+    std::string list;
+    for (const SECTION& section : p->sections) {
+        if (section.name.empty() || section.name != app)
+            continue;
+        for (const LINE& line : section.lines) {
+            if (!line.key.empty() && !line.fSecond)
+                list += line.key + '\0';
+        }
+    }
+    if (!list.empty())
+        list += '\0';
+    return list;
+}
+
+}  // namespace
+
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, char* pBuffer,
                             ULONG cchBufferMax)
 {
@@ -260,15 +392,21 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
         return 0;
     const char* value = pszDefault;
     std::size_t length = pszDefault ? std::strlen(pszDefault) : 0;
-    if (hini && pszApp && pszKey) {
-        if (PRFPROFILE::KEYS* keys = FindApp(hini, pszApp)) {
-            for (const auto& [key, text] : *keys) {
-                if (key == pszKey) {
-                    value = text.c_str();
-                    length = std::strlen(value);  // up to the first NUL byte
-                    break;
-                }
-            }
+    std::string list;
+    if (hini && pszApp && !pszKey) {
+        list = KeyList(hini, pszApp);
+        if (!list.empty()) {
+            // The list is one block of names and NULs, the last NUL its end.
+            length = std::min<std::size_t>(list.size(), cchBufferMax);
+            std::memcpy(pBuffer, list.data(), length);
+            if (length == cchBufferMax)
+                pBuffer[length - 1] = '\0';
+            return static_cast<ULONG>(length);
+        }
+    } else if (hini && pszApp && pszKey) {
+        if (const LINE* line = FindKey(hini, pszApp, pszKey)) {
+            value = line->value.c_str();
+            length = std::strlen(value);  // up to the first NUL byte
         }
     }
     if (!value)
@@ -277,6 +415,22 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     std::memcpy(pBuffer, value, length);
     pBuffer[length] = '\0';
     return static_cast<ULONG>(length + 1);
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen)
+{
+    if (!hini || !pszApp || !pulReqLen)
+        return false;
+    std::size_t size = 0;
+    if (!pszKey) {
+        size = KeyList(hini, pszApp).size();
+    } else if (const LINE* line = FindKey(hini, pszApp, pszKey)) {
+        size = std::strlen(line->value.c_str()) + 1;
+    }
+    if (size == 0)
+        return false;
+    *pulReqLen = static_cast<ULONG>(size);
+    return true;
 }
 
 BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
@@ -288,9 +442,10 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
         return false;
 
     if (!pszKey) {
-        std::size_t before = hini->apps.size();
-        std::erase_if(hini->apps, [&](const auto& a) { return a.first == app; });
-        hini->fChanged = hini->fChanged || hini->apps.size() != before;
+        if (HasApp(hini, app)) {
+            std::erase_if(hini->sections, [&](const SECTION& s) { return s.name == app; });
+            hini->fChanged = true;
+        }
         return true;
     }
     const std::string key = pszKey;
@@ -300,29 +455,26 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
     if (pszData && HasLineBreak(pszData))
         return false;
 
-    PRFPROFILE::KEYS* keys = FindApp(hini, app);
+    LINE* line = FindKey(hini, app, key);
     if (!pszData) {
-        if (keys) {
-            std::size_t before = keys->size();
-            std::erase_if(*keys, [&](const auto& kv) { return kv.first == key; });
-            hini->fChanged = hini->fChanged || keys->size() != before;
-            if (keys->empty())
-                std::erase_if(hini->apps, [&](const auto& a) { return a.first == app; });
+        if (line) {
+            for (SECTION& section : hini->sections) {
+                if (section.name == app)
+                    std::erase_if(section.lines, [&](const LINE& l) { return l.key == key; });
+            }
+            DropAppIfEmpty(hini, app);
+            hini->fChanged = true;
         }
         return true;
     }
-    if (!keys) {
-        hini->apps.emplace_back(app, PRFPROFILE::KEYS{});
-        keys = &hini->apps.back().second;
+    if (!line) {
+        AddKey(hini, app, key, pszData);
+        hini->fChanged = true;
+    } else if (line->value != pszData) {
+        line->value = pszData;
+        line->text.clear();
+        hini->fChanged = true;
     }
-    hini->fChanged = true;
-    for (auto& kv : *keys) {
-        if (kv.first == key) {
-            kv.second = pszData;
-            return true;
-        }
-    }
-    keys->emplace_back(key, pszData);
     return true;
 }
 
@@ -332,10 +484,10 @@ BOOL PrfCloseProfile(HINI hini)
         return false;
     bool ok = true;
     if (hini->fChanged) {
-        if (hini->apps.empty())
+        if (IsEmpty(hini))
             ok = ::unlink(hini->linuxPath.c_str()) == 0 || errno == ENOENT;
         else
-            ok = ReplaceFile(hini->linuxPath, Serialize(hini));
+            ok = ReplaceFile(hini->linuxPath, Serialize(hini), hini->fMakeDirs);
     }
     delete hini;
     return ok;
@@ -347,4 +499,66 @@ BOOL PrfDiscardProfile(HINI hini)
         return false;
     delete hini;
     return true;
+}
+
+std::string PrfQueryUserProfile(const std::string& szDirectory, const std::string& szFile)
+{
+    auto below = [&](std::string dir) {
+        while (!dir.empty() && dir.back() == '/')
+            dir.pop_back();
+        return dir + "/" + szDirectory + "/" + szFile;
+    };
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return below(config);
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home && home[0] == '/' ? home : "";
+    if (homeDir.empty()) {
+        if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            homeDir = pw->pw_dir;
+    }
+    if (homeDir.empty())
+        return {};
+    while (!homeDir.empty() && homeDir.back() == '/')
+        homeDir.pop_back();
+    return below(homeDir + "/.config");
+}
+
+PRFTRUST PrfQueryProfileTrust(const std::string& pszFileName, std::string* pLinuxPath)
+{
+    std::string path;
+    pLinuxPath->clear();
+    if (!LinuxPathOf(pszFileName, &path))
+        return PRFTRUST_MISSING;
+    *pLinuxPath = path;
+    // Look at both through the directory opened once, so that the file
+    // judged is the one in the directory judged.
+    std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return PRFTRUST_MISSING;
+    struct stat dirSt, fileSt;
+    bool haveDir = ::fstat(dfd, &dirSt) == 0;
+    bool haveFile = ::fstatat(dfd, name.c_str(), &fileSt, AT_SYMLINK_NOFOLLOW) == 0;
+    ::close(dfd);
+    if (!haveDir || !haveFile)
+        return PRFTRUST_MISSING;
+    const uid_t uid = ::geteuid();
+    if (S_ISLNK(fileSt.st_mode))
+        return PRFTRUST_LINK;
+    if (!S_ISREG(fileSt.st_mode))
+        return PRFTRUST_NOT_FILE;
+    if (fileSt.st_uid != uid)
+        return PRFTRUST_OTHER_OWNER;
+    if (fileSt.st_mode & (S_IWGRP | S_IWOTH))
+        return PRFTRUST_FILE_WRITABLE;
+    // Whoever may write the directory may put another file in the profile's
+    // place; root may anyway.
+    if (dirSt.st_uid != uid && dirSt.st_uid != 0)
+        return PRFTRUST_DIR_OTHER_OWNER;
+    if (dirSt.st_mode & (S_IWGRP | S_IWOTH))
+        return PRFTRUST_DIR_WRITABLE;
+    return PRFTRUST_OWN;
 }

@@ -49,7 +49,7 @@ TEST(AssocRobustness, ParserTakesArbitraryBytes)
             continue;
         SCOPED_TRACE("input #" + std::to_string(i));
         const std::size_t ext = std::strlen(record.szExt);
-        ASSERT_TRUE(ext >= 1 && ext <= 3);
+        ASSERT_TRUE(ext >= 1 && ext <= MAX_EXTENSION);
         ASSERT_LE(std::strlen(record.szDescription), 127u);
         ASSERT_LE(std::strlen(record.szProgram), 255u);
         ASSERT_EQ(std::strpbrk(record.szExt, ","), nullptr);

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "assoc/assocprofile.h"
 #include "platform/filesys/dosfile.h"
@@ -28,9 +31,24 @@ protected:
     }
     void TearDown() override { Associations.Flush(); }
 
+    // The user's profile while the test runs.
+    std::string UserProfile() const { return dir_.configHome() + "/dorvant/DORVANT.INI"; }
+
     CwdGuard cwd_;
     TestDir dir_;
 };
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST_F(AssocStore, LoadsAndSavesTheProfileFormat)
 {
@@ -40,18 +58,21 @@ TEST_F(AssocStore, LoadsAndSavesTheProfileFormat)
         const char* table;   // ext|description|program|kind; in table order
         const char* saved;   // the file after the exit ("" for no file)
     };
-    const std::string longDescription(1100, 'd');
-    const std::string cutAtBuffer = "Type1=TXT," + longDescription + ",E.EXE,6\n";
+    // Cut at the buffer, the program field would be "E".
+    const std::string cutAtBuffer = "Type1=TXT," + std::string(1013, 'd') + ",E.EXE,6\n";
+    const std::string cutAtBufferSaved = "[filetypes]\n" + cutAtBuffer;
     const Case cases[] = {
-        {"a gap stops loading; later keys are gone after the exit",
-         "Type1=TXT,Text,E.EXE,6\nType3=ZIP,Archive,U.EXE,6\n", "TXT|Text|E.EXE|6;",
-         "[filetypes]\nType1=TXT,Text,E.EXE,6\n"},
+        {"a gap does not stop loading; the records are renumbered densely",
+         "Type1=TXT,Text,E.EXE,6\nType3=ZIP,Archive,U.EXE,6\n", "TXT|Text|E.EXE|6;ZIP|Archive|U.EXE|6;",
+         "[filetypes]\nType1=TXT,Text,E.EXE,6\nType2=ZIP,Archive,U.EXE,6\n"},
         {"no fourth field gives kind 6", "Type1=PAS,Source text,E.EXE\n", "PAS|Source text|E.EXE|6;",
          "[filetypes]\nType1=PAS,Source text,E.EXE,6\n"},
         {"a doubled comma is one separator", "Type1=TXT,,E.EXE,6\n", "TXT|E.EXE|6|6;",
          "[filetypes]\nType1=TXT,E.EXE,6,6\n"},
-        {"two fields stop loading", "Type1=TXT,Text\nType2=ZIP,Archive,U.EXE,6\n", "", ""},
-        {"an empty value stops loading", "Type1=\nType2=ZIP,Archive,U.EXE,6\n", "", ""},
+        {"two fields are skipped and kept", "Type1=TXT,Text\nType2=ZIP,Archive,U.EXE,6\n",
+         "ZIP|Archive|U.EXE|6;", "[filetypes]\nType1=TXT,Text\nType2=ZIP,Archive,U.EXE,6\n"},
+        {"an empty value is skipped and kept", "Type1=\nType2=ZIP,Archive,U.EXE,6\n", "ZIP|Archive|U.EXE|6;",
+         "[filetypes]\nType1=\nType2=ZIP,Archive,U.EXE,6\n"},
         {"sorted without regard to case, renumbered densely",
          "Type1=ZIP,Archive,U.EXE,6\nType2=BAT,Batch,E.EXE,6\nType3=exe,Program,X.EXE,6\n",
          "BAT|Batch|E.EXE|6;exe|Program|X.EXE|6;ZIP|Archive|U.EXE|6;",
@@ -65,10 +86,17 @@ TEST_F(AssocStore, LoadsAndSavesTheProfileFormat)
         {"a kind without digits is 0, a huge one is clamped",
          "Type1=A,a,P,x\nType2=B,b,P,99999999999\n", "A|a|P|0;B|b|P|2147483647;",
          "[filetypes]\nType1=A,a,P,0\nType2=B,b,P,2147483647\n"},
-        {"an extension over three characters is malformed and stops loading",
-         "Type1=TXT,Text,E.EXE,6\nType2=JPEG,Image,V.EXE,6\n", "TXT|Text|E.EXE|6;",
-         "[filetypes]\nType1=TXT,Text,E.EXE,6\n"},
-        {"only 1023 characters of a value are seen", cutAtBuffer.c_str(), "", ""},
+        {"extensions of up to 15 characters load; three-letter ones as ever",
+         "Type1=TXT,Text,E.EXE,6\nType2=JPEG,Image,V.EXE,6\nType3=tar.gz,Archive,T.EXE,6\n"
+         "Type4=ABCDEFGHIJKLMNO,Fifteen,F.EXE,6\n",
+         "ABCDEFGHIJKLMNO|Fifteen|F.EXE|6;JPEG|Image|V.EXE|6;tar.gz|Archive|T.EXE|6;TXT|Text|E.EXE|6;",
+         "[filetypes]\nType1=ABCDEFGHIJKLMNO,Fifteen,F.EXE,6\nType2=JPEG,Image,V.EXE,6\nType3=tar.gz,Archive,T.EXE,6\n"
+         "Type4=TXT,Text,E.EXE,6\n"},
+        {"a value longer than the 1023 characters read is skipped and kept", cutAtBuffer.c_str(), "",
+         cutAtBufferSaved.c_str()},
+        {"keys that are no Type<n> are left alone",
+         "Type0=A,a,P,6\nType01=B,b,P,6\ntype1=C,c,P,6\nType1x=D,d,P,6\nType99999999999=E,e,P,6\n", "",
+         "[filetypes]\nType0=A,a,P,6\nType01=B,b,P,6\ntype1=C,c,P,6\nType1x=D,d,P,6\nType99999999999=E,e,P,6\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +119,7 @@ TEST_F(AssocStore, ACommaInAFieldDoesNotReadBackAsWritten)
     Associations.Add(FILEASSOCIATION("TXT", "A,B", "E.EXE", 6));
     LoadAssociations(nullptr);  // no profile yet: fixes the path only
     ASSERT_TRUE(SaveAssociations(nullptr));
-    EXPECT_EQ(dir_.read("DORVANT.INI"), "[filetypes]\nType1=TXT,A,B,E.EXE,6\n");
+    EXPECT_EQ(ReadFile(UserProfile()), "[filetypes]\nType1=TXT,A,B,E.EXE,6\n");
     LoadAssociations(nullptr);
     EXPECT_EQ(AssociationsText(), "TXT|A|B|0;");
 }
@@ -114,10 +142,60 @@ TEST_F(AssocStore, FindsTheFirstRecordWithoutRegardToCase)
     EXPECT_STREQ(made.szProgram, "");
 }
 
-TEST_F(AssocStore, ProfileLivesInTheDirectoryCurrentAtStart)
+// Fault guarded: one key the program could not hold ended the load there,
+// and the save at exit rebuilt the profile from the table alone, so every
+// later association and the file's comment were gone.
+TEST_F(AssocStore, AKeyThatCanNotBeHeldIsSkippedAndWrittenBackUnchanged)
+{
+    const std::string tooLong = "Type2=JPEGJPEGJPEGJPEG,Image,V.EXE,6";  // 16 characters of extension
+    struct Case {
+        const char* name;
+        std::string type2;
+        const char* table;
+        std::string saved;  // the filetypes lines after the save
+    };
+    const Case cases[] = {
+        {"JPEG holds now", "Type2=JPEG,Image,V.EXE,6",
+         "JPEG|Image|V.EXE|6;PDF|Document|P.EXE|6;PNG|Picture|V.EXE|6;TXT|Text|E.EXE|6;",
+         "Type1=JPEG,Image,V.EXE,6\nType2=PDF,Document,P.EXE,6\nType3=PNG,Picture,V.EXE,6\nType4=TXT,Text,E.EXE,6\n"},
+        {"an extension over 15 characters keeps its key", tooLong,
+         "PDF|Document|P.EXE|6;PNG|Picture|V.EXE|6;TXT|Text|E.EXE|6;",
+         "Type1=PDF,Document,P.EXE,6\n" + tooLong + "\nType3=PNG,Picture,V.EXE,6\nType4=TXT,Text,E.EXE,6\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir_.createFile("DORVANT.INI", "; associations of the office machines\n[filetypes]\nType1=TXT,Text,E.EXE,6\n"
+                                       + c.type2 + "\nType3=PDF,Document,P.EXE,6\nType4=PNG,Picture,V.EXE,6\n"
+                                       "Editor=vi\n\n[window]\nx=10\n");
+        LoadAssociations(nullptr);
+        EXPECT_EQ(AssociationsText(), c.table);
+        ASSERT_TRUE(SaveAssociations(nullptr));
+        EXPECT_EQ(dir_.read("DORVANT.INI"), "; associations of the office machines\n[filetypes]\n" + c.saved
+                                                + "Editor=vi\n\n[window]\nx=10\n");
+    }
+
+    // Records removed and added in the run take the numbers around the kept key.
+    LoadAssociations(nullptr);
+    Associations.Flush();
+    Associations.Add(FILEASSOCIATION("ZIP", "Archive", "U.EXE", 6));
+    Associations.Add(FILEASSOCIATION("BMP", "Bitmap", "V.EXE", 6));
+    ASSERT_TRUE(SaveAssociations(nullptr));
+    EXPECT_EQ(dir_.read("DORVANT.INI"), "; associations of the office machines\n[filetypes]\nType1=BMP,Bitmap,V.EXE,6\n"
+                                            + tooLong + "\nType3=ZIP,Archive,U.EXE,6\nEditor=vi\n\n[window]\nx=10\n");
+    // An empty table still leaves what the person wrote.
+    LoadAssociations(nullptr);
+    Associations.Flush();
+    ASSERT_TRUE(SaveAssociations(nullptr));
+    EXPECT_EQ(dir_.read("DORVANT.INI"),
+              "; associations of the office machines\n[filetypes]\n" + tooLong + "\nEditor=vi\n\n[window]\nx=10\n");
+}
+
+TEST_F(AssocStore, AProfileStandingInTheStartDirectoryIsUsedThere)
 {
     dir_.createFile("TOOLS/DORVANT.INI", "[filetypes]\nType1=TXT,Text,E.EXE,6\n");
+    WriteFile(UserProfile(), "[filetypes]\nType1=DOC,Not this one,W.EXE,6\n");
     ASSERT_EQ(DosSetCurrentDir("C:\\TOOLS"), NO_ERROR);
+    ScriptedBoxes boxes;  // no box expected
     LoadAssociations(nullptr);
     EXPECT_EQ(szProfilePath, "C:\\TOOLS\\DORVANT.INI");
     EXPECT_EQ(AssociationsText(), "TXT|Text|E.EXE|6;");
@@ -127,13 +205,141 @@ TEST_F(AssocStore, ProfileLivesInTheDirectoryCurrentAtStart)
     ASSERT_TRUE(SaveAssociations(nullptr));
     EXPECT_EQ(dir_.read("TOOLS/DORVANT.INI"), "[filetypes]\nType1=TXT,Text,E.EXE,6\nType2=ZIP,Archive,U.EXE,6\n");
     EXPECT_FALSE(dir_.exists("DORVANT.INI"));
+    EXPECT_EQ(ReadFile(UserProfile()), "[filetypes]\nType1=DOC,Not this one,W.EXE,6\n");
 
     // From the root directory the path has two backslashes and still names C:\DORVANT.INI.
+    dir_.createFile("DORVANT.INI", "");
     LoadAssociations(nullptr);
     EXPECT_EQ(szProfilePath, "C:\\\\DORVANT.INI");
     Associations.Add(FILEASSOCIATION("PAS", "Source", "E.EXE", 6));
     ASSERT_TRUE(SaveAssociations(nullptr));
     EXPECT_EQ(dir_.read("DORVANT.INI"), "[filetypes]\nType1=PAS,Source,E.EXE,6\n");
+}
+
+// Fault guarded: the profile was written into whatever directory the program
+// was started from.
+TEST_F(AssocStore, WithoutOneTheUsersOwnProfileIsUsedAndItsDirectoryMadeAtTheFirstSave)
+{
+    dir_.createDir("WORK");
+    ASSERT_EQ(DosSetCurrentDir("C:\\WORK"), NO_ERROR);
+    ScriptedBoxes boxes;  // no box expected
+    LoadAssociations(nullptr);
+    EXPECT_EQ(szProfilePath, UserProfile());
+    ASSERT_TRUE(SaveAssociations(nullptr));
+    EXPECT_FALSE(std::filesystem::exists(dir_.configHome() + "/dorvant")) << "made only for a first association";
+
+    Associations.Add(FILEASSOCIATION("html", "Page", "W.EXE", 6));
+    ASSERT_TRUE(SaveAssociations(nullptr));
+    EXPECT_EQ(ReadFile(UserProfile()), "[filetypes]\nType1=html,Page,W.EXE,6\n");
+    struct stat st;
+    ASSERT_EQ(::stat((dir_.configHome() + "/dorvant").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_FALSE(dir_.exists("WORK/DORVANT.INI"));
+    EXPECT_FALSE(dir_.exists("DORVANT.INI"));
+    LoadAssociations(nullptr);
+    EXPECT_EQ(AssociationsText(), "html|Page|W.EXE|6;");
+
+    // Without XDG_CONFIG_HOME (or with a relative one, which does not count)
+    // the profile is below the home directory.
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string profile;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/ann", "/home/ann/.config/dorvant/DORVANT.INI"},
+        {"relative/config", "/home/ann/", "/home/ann/.config/dorvant/DORVANT.INI"},
+        {"/etc/xdg/", "/home/ann", "/etc/xdg/dorvant/DORVANT.INI"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg), home("HOME", c.home);
+        EXPECT_EQ(UserProfilePath(), c.profile);
+    }
+}
+
+// A DORVANT.INI that another user could have put into the start directory
+// would start that user's programs; a link would turn the save into an
+// overwrite of the file it points to.
+TEST_F(AssocStore, AStartDirectoryProfileOthersCouldChangeIsIgnoredWithOneMessage)
+{
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& start)> plant;
+        const char* reason;
+        bool needsRoot = false;
+    };
+    const std::string planted = "[filetypes]\nType1=TXT,Planted,EVIL.EXE,6\n";
+    const Case cases[] = {
+        {"a symbolic link",
+         [&](const std::string& start) {
+             dir_.createFile("elsewhere.ini", planted);
+             ::symlink(dir_.path("elsewhere.ini").c_str(), (start + "/DORVANT.INI").c_str());
+         },
+         "it is a symbolic link"},
+        {"a directory", [&](const std::string& start) { ::mkdir((start + "/DORVANT.INI").c_str(), 0755); },
+         "it is not a regular file"},
+        {"a file every user may write",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chmod((start + "/DORVANT.INI").c_str(), 0666);
+         },
+         "other users can write to it"},
+        {"a directory every user may write, as /tmp",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chmod(start.c_str(), 01777);
+         },
+         "other users can write to its directory"},
+        {"a directory its group may write",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chmod(start.c_str(), 0775);
+         },
+         "other users can write to its directory"},
+        {"a file of another user",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chown((start + "/DORVANT.INI").c_str(), 65534, 65534);
+         },
+         "it belongs to another user", true},
+        {"a directory of another user",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chown(start.c_str(), 65534, 65534);
+         },
+         "its directory belongs to another user", true},
+    };
+    WriteFile(UserProfile(), "[filetypes]\nType1=ZIP,Archive,U.EXE,6\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": only root can give a file to another user\n";
+            continue;
+        }
+        std::filesystem::remove_all(dir_.path("START"));
+        dir_.createDir("START");
+        ::chmod(dir_.path("START").c_str(), 0755);
+        c.plant(dir_.path("START"));
+        ASSERT_EQ(DosSetCurrentDir("C:\\START"), NO_ERROR);
+        std::string before = ReadFile(dir_.path("elsewhere.ini"));
+        {
+            ScriptedBoxes boxes;
+            boxes.expect("Profile Ignored", MBID_OK);
+            LoadAssociations(nullptr);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, "The profile '" + dir_.path("START/DORVANT.INI") + "' was ignored because "
+                                                 + c.reason + ".  Associations are kept in '" + UserProfile()
+                                                 + "' instead.");
+            EXPECT_EQ(boxes.shown()[0].flStyle, MB_OK | MB_ICONEXCLAMATION);
+        }
+        EXPECT_EQ(szProfilePath, UserProfile());
+        EXPECT_EQ(AssociationsText(), "ZIP|Archive|U.EXE|6;");
+        ASSERT_TRUE(SaveAssociations(nullptr));
+        EXPECT_EQ(ReadFile(dir_.path("elsewhere.ini")), before) << "nothing is written through the link";
+        ::chmod(dir_.path("START").c_str(), 0755);
+    }
 }
 
 TEST_F(AssocStore, OtherApplicationsOfTheProfileSurviveASave)
@@ -239,7 +445,7 @@ TEST_F(AssocStore, ASaveIntoAReadOnlyDirectoryLeavesTheOldProfileWhole)
 
 TEST_F(AssocStore, AnUnreadableProfileLoadsNothingSilently)
 {
-    dir_.createDir("DORVANT.INI");
+    std::filesystem::create_directories(UserProfile());
     ScriptedBoxes boxes;  // no box expected
     EXPECT_EQ(LoadAssociations(nullptr), 0);
     EXPECT_TRUE(Associations.empty());

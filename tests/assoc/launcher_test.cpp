@@ -112,6 +112,36 @@ TEST_F(Launcher, ProgramAndArgumentsByKind)
     EXPECT_FALSE(BuildLaunch(Entry("SUB", KIND_DIRECTORY), "C:\\WORK", &launch));
 }
 
+// Fault guarded: an association held three letters of extension, so "html"
+// became "HTM" and index.html still found no program.
+TEST_F(Launcher, AssociationsMatchTheWholeExtensionOfTheEntry)
+{
+    Associations.Add(FILEASSOCIATION("html", "Page", "W.EXE", 6));
+    Associations.Add(FILEASSOCIATION("htm", "Old page", "O.EXE", 6));
+    Associations.Add(FILEASSOCIATION("TAR.GZ", "Archive", "T.EXE", 6));
+    Associations.Add(FILEASSOCIATION("jpeg", "Photo", "V.EXE", 6));
+    Associations.Add(FILEASSOCIATION("exe", "Not for programs", "Z.EXE", 6));
+    struct Case {
+        const char* name;
+        const char* program;  // nullptr: nothing associated
+    };
+    const Case cases[] = {
+        {"index.html", "W.EXE"}, {"INDEX.HTML", "W.EXE"}, {"old.htm", "O.EXE"},   {"x.htmlx", nullptr},
+        {"a.tar.gz", "T.EXE"},   {"a.gz", nullptr},       {"a.b.tar.gz", nullptr}, {"photo.JPEG", "V.EXE"},
+        {"photo.jpg", nullptr},  {"setup.exe", "C:\\WORK\\setup.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILEFINDBUF3 found;
+        found.achName = c.name;
+        LAUNCH launch;
+        const bool known = BuildLaunch(MakeFileEntry(found, false), "C:\\WORK", &launch);
+        EXPECT_EQ(known, c.program != nullptr);
+        if (known)
+            EXPECT_EQ(launch.program, c.program);
+    }
+}
+
 TEST_F(Launcher, UnknownFileTypeNamesTheExtensionAsStored)
 {
     for (const char* name : {"README.TXT", "readme.txt", "NOEXT", "a.b.c"}) {

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "platform/profile/prf.h"
 #include "tests/support/testdir.h"
 
@@ -63,6 +67,120 @@ TEST(Profile, ReadsHandEditedFiles)
     EXPECT_EQ(Query(hini, "filetypes", "Type3"), " kept as written ");
     EXPECT_TRUE(PrfCloseProfile(hini));
     EXPECT_EQ(dir.read("P.INI").substr(0, 6), "stray=") << "a profile read and not changed is not rewritten";
+}
+
+// Fault guarded: a rewrite kept only the keys, so a comment, a line before
+// the first application or a second value of a key that a person wrote was
+// gone after the first save.
+TEST(Profile, AChangeKeepsEveryLineItDoesNotTouch)
+{
+    TestDir dir;
+    const std::string before =
+        "; associations, kept by hand\r\n"
+        "stray line\r\n"
+        "  [ filetypes ]  \r\n"
+        " Type1 =TXT,Text,E.EXE,6\r\n"
+        "# the next one is the old viewer\n"
+        "Type2=BMP,Bitmap,V.EXE,6\n"
+        "Type1=second of a key\n"
+        "\n"
+        "[]\n"
+        "k=under an empty name\n"
+        "[other]\n"
+        "k=v\n";
+    dir.createFile("P.INI", before);
+    HINI hini = PrfOpenProfile(nullptr, "C:\\P.INI");
+    ASSERT_NE(hini, nullptr);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type1", "TXT,Text,E.EXE,6")) << "the same value";
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(dir.read("P.INI"), before) << "writing a value a key already holds changes nothing";
+
+    hini = PrfOpenProfile(nullptr, "C:\\P.INI");
+    ASSERT_NE(hini, nullptr);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type2", "ZIP,Archive,U.EXE,6"));
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type3", "PDF,Document,P.EXE,6"));
+    EXPECT_TRUE(PrfWriteProfileString(hini, "other", "k", nullptr));
+    EXPECT_TRUE(PrfWriteProfileString(hini, "new", "n", "1"));
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(dir.read("P.INI"),
+              "; associations, kept by hand\n"
+              "stray line\n"
+              "  [ filetypes ]  \n"
+              " Type1 =TXT,Text,E.EXE,6\n"
+              "# the next one is the old viewer\n"
+              "Type2=ZIP,Archive,U.EXE,6\n"
+              "Type3=PDF,Document,P.EXE,6\n"
+              "Type1=second of a key\n"
+              "\n"
+              "[]\n"
+              "k=under an empty name\n"
+              "\n"
+              "[new]\n"
+              "n=1\n")
+        << "an application emptied of its keys goes; a new key follows the last key of its application";
+
+    // An application that keeps a comment stays with it when its keys go. A
+    // second value of a deleted key goes too: it would be read at the next
+    // start, an association out of nowhere.
+    dir.createFile("Q.INI", "[filetypes]\n; mine\nType1=a\nType1=b\n");
+    hini = PrfOpenProfile(nullptr, "C:\\Q.INI");
+    ASSERT_NE(hini, nullptr);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type1", nullptr));
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(dir.read("Q.INI"), "[filetypes]\n; mine\n");
+}
+
+TEST(Profile, ListsKeyNamesAndTellsSizes)
+{
+    TestDir dir;
+    dir.createFile("P.INI", "[filetypes]\nType2=b\nx=\n[other]\nk=v\n[filetypes]\nType10=long value\nType2=dup\n");
+    HINI hini = PrfOpenProfile(nullptr, "C:\\P.INI");
+    ASSERT_NE(hini, nullptr);
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(hini, "filetypes", nullptr, &size));
+    const std::string names("Type2\0x\0Type10\0\0", 16);
+    EXPECT_EQ(size, names.size());
+    std::vector<char> buffer(size);
+    EXPECT_EQ(PrfQueryProfileString(hini, "filetypes", nullptr, "", buffer.data(), size), size);
+    EXPECT_EQ(std::string(buffer.data(), size), names);
+    ASSERT_TRUE(PrfQueryProfileSize(hini, "filetypes", "Type10", &size));
+    EXPECT_EQ(size, 11u) << "the value and its terminator";
+    ASSERT_TRUE(PrfQueryProfileSize(hini, "filetypes", "x", &size));
+    EXPECT_EQ(size, 1u);
+    EXPECT_FALSE(PrfQueryProfileSize(hini, "filetypes", "Type3", &size));
+    EXPECT_FALSE(PrfQueryProfileSize(hini, "none", nullptr, &size));
+    EXPECT_TRUE(PrfCloseProfile(hini));
+}
+
+TEST(Profile, ALinuxPathProfileMakesItsDirectoriesForTheUserAlone)
+{
+    TestDir dir;
+    const std::string path = dir.configHome() + "/a/b/P.INI";
+    HINI hini = PrfOpenProfile(nullptr, path);
+    ASSERT_NE(hini, nullptr);
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_FALSE(std::filesystem::exists(dir.configHome() + "/a")) << "nothing written, nothing made";
+
+    hini = PrfOpenProfile(nullptr, path);
+    ASSERT_NE(hini, nullptr);
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type1", "x"));
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[filetypes]\nType1=x\n");
+    for (const char* made : {"/a", "/a/b"}) {
+        struct stat st;
+        ASSERT_EQ(::stat((dir.configHome() + made).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
+    }
+    // A profile on a drive makes no directories: here its directory went
+    // away while it was open.
+    dir.createDir("NEW");
+    hini = PrfOpenProfile(nullptr, "C:\\NEW\\P.INI");
+    ASSERT_NE(hini, nullptr);
+    std::filesystem::remove(dir.path("NEW"));
+    EXPECT_TRUE(PrfWriteProfileString(hini, "filetypes", "Type1", "x"));
+    EXPECT_FALSE(PrfCloseProfile(hini));
+    EXPECT_FALSE(dir.exists("NEW"));
 }
 
 TEST(Profile, RefusesWhatTheFileCannotHold)

@@ -133,8 +133,15 @@ TEST_F(AssociationsDlg, OkAddsReplacesOrRemovesAsTheListAndFieldsSay)
              d.Type(IDC_ASSOCDESC, "");
          },
          before},
-        {"fields cut to the record", [](TDialog& d) { Fill(d, "HTML", std::string(200, 'd'), "W.EXE"); },
-         {{"BMP", "", "IB.EXE"}, {"HTM", std::string(127, 'd'), "W.EXE"}, {"TXT", "Text", "E.EXE"}}},
+        // Fault guarded: the extension was cut to three letters, so "html"
+        // was stored as "HTM" and index.html still found nothing.
+        {"extensions of up to 15 characters as typed, the description cut to its field",
+         [](TDialog& d) { Fill(d, "html", std::string(200, 'd'), "W.EXE"); },
+         {{"BMP", "", "IB.EXE"}, {"html", std::string(127, 'd'), "W.EXE"}, {"TXT", "Text", "E.EXE"}}},
+        {"tar.gz", [](TDialog& d) { Fill(d, "tar.gz", "Archive", "T.EXE"); },
+         {{"BMP", "", "IB.EXE"}, {"tar.gz", "Archive", "T.EXE"}, {"TXT", "Text", "E.EXE"}}},
+        {"fifteen characters", [](TDialog& d) { Fill(d, "ABCDEFGHIJKLMNO", "Long", std::string(255, 'p')); },
+         {{"ABCDEFGHIJKLMNO", "Long", std::string(255, 'p')}, {"BMP", "", "IB.EXE"}, {"TXT", "Text", "E.EXE"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,6 +180,7 @@ TEST_F(AssociationsDlg, EmptyTableShowsNoneAndTakesTheFirstRecord)
 TEST_F(AssociationsDlg, MissingOrUnstorableFieldsAreRefusedAndTheDialogStaysOpen)
 {
     const std::vector<ROW> before = Rows(table);
+    const std::string longProgram = "C:\\" + std::string(253, 'p');  // 256 characters
     struct Case {
         const char* ext;
         const char* description;
@@ -186,6 +194,10 @@ TEST_F(AssociationsDlg, MissingOrUnstorableFieldsAreRefusedAndTheDialogStaysOpen
         {"ZIP", "Zip, compressed", "UNZIP.EXE", "Comma Not Allowed", "Remove the comma from the description first!"},
         {"ZIP", "Archive", "C:\\A,B\\UNZIP.EXE", "Comma Not Allowed", "Remove the comma from the program first!"},
         {"Z,P", "Archive", "UNZIP.EXE", "Comma Not Allowed", "Remove the comma from the extension first!"},
+        // Cut to their fields, these would match other files or start another program.
+        {"ABCDEFGHIJKLMNOP", "Archive", "UNZIP.EXE", "Extension Too Long",
+         "Shorten the extension to 15 characters first!"},
+        {"ZIP", "Archive", longProgram.c_str(), "Path Too Long", "Shorten the path to 255 characters first!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

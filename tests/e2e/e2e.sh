@@ -15,6 +15,8 @@ outdir=$2
 scenario=$3
 mkdir -p "$outdir"
 
+# Only the X server started below is talked to.
+unset DISPLAY
 work=$(mktemp -d /tmp/dorvant-e2e-XXXXXX)
 xvfb_pid= wm_pid= app_pid=
 
@@ -26,9 +28,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The last lines of each log the run wrote, named.
+show_logs() {
+    local log
+    for log in "$work"/xvfb.log "$work"/openbox*.log "$work"/dorvant.log; do
+        [ -s "$log" ] || continue
+        echo "--- ${log##*/}" >&2
+        tail -n 40 "$log" >&2
+    done
+}
+
 fail() {
     echo "FAIL: $*" >&2
-    [ -f "$work/dorvant.log" ] && tail -n 40 "$work/dorvant.log" >&2
+    show_logs
     if [ -n "${DISPLAY:-}" ]; then
         for w in $(xdotool search --name '^Dorvant$' 2>/dev/null); do
             xwininfo -id "$w" | grep -E "Map State|geometry" >&2
@@ -67,20 +79,43 @@ blue_box() {
 }
 
 # A private display: Xvfb picks a free number and writes it once it listens.
+# -noreset: by default the server resets when its last client leaves, and a
+# client that connects during that reset is dropped; xdpyinfo below is the
+# first client, so the window manager, started right after it, was refused
+# now and then ("Failed to open the display") under the load of a parallel
+# build. The cookie, valid for whatever number the server picks, keeps
+# clients of other X servers on this machine (a number freed by one and
+# taken by the next) off this one, and this run's clients off theirs.
+export XAUTHORITY=$work/xauth
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
+    xauth -q -f "$XAUTHORITY" nmerge - || fail "no X authority file"
+# Nothing of the user's: settings and caches of the window manager and the
+# program, and the program's profile, stay in this run's directory.
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -auth "$XAUTHORITY" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 until_ok 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 until_ok 10 xdpyinfo || fail "display $DISPLAY does not answer"
 
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
 # Openbox names its client list once it manages windows; a window mapped
-# before that may stay unmapped.
-until_ok 10 sh -c 'xprop -root _NET_CLIENT_LIST | grep -q "window id"' ||
-    { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
+# before that may stay unmapped. A window manager that ends before that is
+# started again, twice at most, each with a log of its own.
+wm_managing() { xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q "window id"; }
+wm_up() { wm_managing || ! kill -0 "$wm_pid" 2>/dev/null; }
+for attempt in 1 2 3; do
+    openbox >"$work/openbox-$attempt.log" 2>&1 &
+    wm_pid=$!
+    until_ok 10 wm_up || break
+    kill -0 "$wm_pid" 2>/dev/null && break
+    wait "$wm_pid"
+    echo "openbox ended at once (status $?), attempt $attempt" >&2
+    wm_pid=
+done
+[ -n "$wm_pid" ] && wm_managing || fail "openbox did not start"
 
 # The drive: C: with two directories and a few files.
 root=$work/c

@@ -8,6 +8,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "assoc/assocprofile.h"
@@ -427,23 +428,33 @@ TEST_F(OpenEntryTest, DocumentNameReachesTheProgramAsOneArgument)
 
 // ---------------------------------------------------------------- associations across runs
 
-// The profile lives in the directory current at start, whatever the run
-// browses: an exit writes it there and the next start opens documents with it.
+// The profile is the start directory's when one stands there, else the
+// user's, whatever the run browses: an exit writes it there and the next
+// start opens documents with it.
 TEST_F(OpenEntryTest, ExitWritesTheProfileAndTheNextStartOpensWithIt)
 {
     dir.createDir("TOOLS");
     dir.createFile("WORK/README.TXT");
+    const std::string user = dir.configHome() + "/dorvant/DORVANT.INI";
     struct Case {
         const char* startDir;
-        const char* profile;
-        const char* linuxProfile;
+        const char* standing;  // a DORVANT.INI already in the start directory, or none
+        std::string profile;
+        std::string linuxProfile;
     };
     const Case cases[] = {
-        {"C:\\", "C:\\\\DORVANT.INI", "DORVANT.INI"},
-        {"C:\\TOOLS", "C:\\TOOLS\\DORVANT.INI", "TOOLS/DORVANT.INI"},
+        {"C:\\TOOLS", nullptr, user, user},
+        {"C:\\", "DORVANT.INI", "C:\\\\DORVANT.INI", dir.path("DORVANT.INI")},
+        {"C:\\TOOLS", "TOOLS/DORVANT.INI", "C:\\TOOLS\\DORVANT.INI", dir.path("TOOLS/DORVANT.INI")},
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.startDir);
+        SCOPED_TRACE(c.profile);
+        if (c.standing)
+            dir.createFile(c.standing, "");
         ASSERT_EQ(DosSetCurrentDir(c.startDir), NO_ERROR);
         Start();
         EXPECT_EQ(szProfilePath, c.profile);
@@ -452,7 +463,9 @@ TEST_F(OpenEntryTest, ExitWritesTheProfileAndTheNextStartOpensWithIt)
         ShowDirectory("WORK");
         Stop();
         EXPECT_EQ(Associations.size(), 0u);
-        EXPECT_EQ(dir.read(c.linuxProfile), "[filetypes]\nType1=TXT,Text,C:\\BIN\\REC.EXE,6\n");
+        EXPECT_EQ(read(c.linuxProfile), "[filetypes]\nType1=TXT,Text,C:\\BIN\\REC.EXE,6\n");
+        if (!c.standing)
+            EXPECT_FALSE(dir.exists("TOOLS/DORVANT.INI")) << "no new profile in the start directory";
 
         ASSERT_EQ(DosSetCurrentDir(c.startDir), NO_ERROR);
         Start();
@@ -464,7 +477,7 @@ TEST_F(OpenEntryTest, ExitWritesTheProfileAndTheNextStartOpensWithIt)
         EXPECT_EQ(record->argv, (std::vector<std::string>{Recorder(), dir.path("WORK/README.TXT")}));
         Associations.Flush();
         Stop();
-        EXPECT_FALSE(dir.exists(c.linuxProfile)) << "an empty table leaves no profile";
+        EXPECT_FALSE(fs::exists(c.linuxProfile)) << "an empty table leaves no profile";
     }
 }
 

@@ -20,6 +20,13 @@ TestDir::TestDir(const std::string& extraDrives)
     if (!mkdtemp(templ.data()))
         throw std::runtime_error("mkdtemp failed");
     root_ = templ;
+    std::string config = (fs::temp_directory_path() / "dorvant-config-XXXXXX").string();
+    if (!mkdtemp(config.data()))
+        throw std::runtime_error("mkdtemp failed");
+    configHome_ = config;
+    if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+        oldConfigHome_ = old;
+    ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
     std::string driveMap = "C=" + root_;
     std::stringstream extra(extraDrives);
     std::string pair;
@@ -51,6 +58,12 @@ void RemoveTree(const std::string& root)
 
 TestDir::~TestDir()
 {
+    if (oldConfigHome_)
+        ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    fs::remove_all(configHome_, ec);
     RemoveTree(root_);
     if (!other_.empty())
         RemoveTree(other_);

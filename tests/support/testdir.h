@@ -1,6 +1,7 @@
 // A temporary directory tree for one test, mapped as drives.
 #pragma once
 
+#include <optional>
 #include <string>
 
 class TestDir {
@@ -8,6 +9,8 @@ public:
     // Makes a fresh directory under the system's temporary directory and maps
     // it as drive C: (and, when given, further drives on subdirectories:
     // extraDrives like "D=sub/d;E=other", relative to the tree's root).
+    // XDG_CONFIG_HOME points into a second fresh directory meanwhile, so that
+    // no test reads or writes the real user's profile.
     explicit TestDir(const std::string& extraDrives = "");
     ~TestDir();
     TestDir(const TestDir&) = delete;
@@ -15,6 +18,8 @@ public:
 
     // Linux path of the root, and of a relative path below it.
     const std::string& root() const { return root_; }
+    // XDG_CONFIG_HOME while the object lives.
+    const std::string& configHome() const { return configHome_; }
     std::string path(const std::string& rel) const;
 
     // rel uses '/' and is relative to the root; parents are created.
@@ -33,4 +38,6 @@ public:
 private:
     std::string root_;
     std::string other_;
+    std::string configHome_;
+    std::optional<std::string> oldConfigHome_;
 };

@@ -146,10 +146,9 @@ TEST_F(ShellTest, TeardownFreesTheRowsAndWritesTheAssociations)
     Start();
     SelectTreeRow(0);
     ASSERT_EQ(2, main->FilePane()->GetCount());
-    // The profile lives in the directory current at start.
-    const std::string profile = szProfilePath;
-    std::string linuxProfile;
-    ASSERT_EQ(NO_ERROR, DosToLinuxPath(profile, &linuxProfile));
+    // Without a DORVANT.INI in the start directory the profile is the user's.
+    const std::string linuxProfile = szProfilePath;
+    ASSERT_EQ(dir.configHome() + "/dorvant/DORVANT.INI", linuxProfile);
     ASSERT_EQ(0u, Associations.size()) << "a fresh run starts with an empty table";
 
     // An empty table leaves no profile file behind.

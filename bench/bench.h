@@ -11,9 +11,13 @@ struct BENCHCOMMAND {
 };
 
 // Maps the Linux directory as a drive and gives its OS/2 path without a
-// trailing backslash ("C:" for the directory itself). False, with a message
-// on stderr, when the directory cannot be mapped.
-bool MapBenchDirectory(const std::string& linuxDir, std::string* pOs2Path);
+// trailing backslash ("C:" for the directory itself). With a start
+// directory, that one is drive C: and the current directory and linuxDir is
+// drive D:, as when the program is started in a directory of one's own and
+// linuxDir opened from there. False, with a message on stderr, when a
+// directory cannot be mapped.
+bool MapBenchDirectory(const std::string& linuxDir, std::string* pOs2Path,
+                       const std::string& startDir = std::string());
 
 int BenchList(int argc, char** argv);
 int BenchCopy(int argc, char** argv);

@@ -1,6 +1,8 @@
 // dorvant-bench fill|resort|selectall DIR: the file pane of the real main
-// window, headless. DIR is drive C:; selecting its tree row fills the pane
-// exactly as a click does.
+// window, headless. The program starts in the working directory (drive C:)
+// and DIR is drive D:; selecting its tree row fills the pane exactly as a
+// click does. Started in DIR itself, the program's look for its profile
+// there would be timed too.
 //   fill       the listing into the pane (FillFileList)
 //   resort     fill, then re-sort by date, type, size and name, each timed
 //   selectall  fill, then Select All with every LN_SELECT handled
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "bench/bench.h"
 #include "resources/cmids.h"
@@ -30,7 +33,9 @@ int WithFilledPane(int argc, char** argv, const char* name, void (*fn)(DFrame&))
         return 2;
     }
     std::string path;
-    if (!MapBenchDirectory(argv[0], &path))
+    std::error_code ec;
+    const std::filesystem::path start = std::filesystem::current_path(ec);
+    if (ec || !MapBenchDirectory(argv[0], &path, start.string()))
         return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,14 +46,23 @@ int WithFilledPane(int argc, char** argv, const char* name, void (*fn)(DFrame&))
 
     DFrame* main = nullptr;
     CustomDecFrame* frame = BuildMainWindow(&main);
-    if (!frame->Create() || main->TreePane()->GetCount() == 0) {
+    int row = -1;
+    if (frame->Create()) {
+        const std::string drive = path.substr(0, 2);
+        for (int i = 0; i < main->TreePane()->GetCount() && row < 0; ++i) {
+            const auto* node = static_cast<const TREENODE*>(main->TreePane()->GetItemData(i));
+            if (node && node->name == drive)
+                row = i;
+        }
+    }
+    if (row < 0) {
         std::fprintf(stderr, "dorvant-bench %s: no drive row\n", name);
         delete frame;
         return 1;
     }
-    const auto start = std::chrono::steady_clock::now();
-    main->TreePane()->SetSelIndex(0);
-    std::fprintf(stderr, "fill: %.3f s\n", SecondsSince(start));
+    const auto begin = std::chrono::steady_clock::now();
+    main->TreePane()->SetSelIndex(row);
+    std::fprintf(stderr, "fill: %.3f s\n", SecondsSince(begin));
     fn(*main);
     std::printf("%d\n", main->FilePane()->GetCount());
     delete frame;

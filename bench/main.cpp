@@ -29,7 +29,7 @@ int Usage()
 
 }  // namespace
 
-bool MapBenchDirectory(const std::string& linuxDir, std::string* pOs2Path)
+bool MapBenchDirectory(const std::string& linuxDir, std::string* pOs2Path, const std::string& startDir)
 {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::canonical(linuxDir, ec);
@@ -37,8 +37,17 @@ bool MapBenchDirectory(const std::string& linuxDir, std::string* pOs2Path)
         std::fprintf(stderr, "dorvant-bench: %s is no directory\n", linuxDir.c_str());
         return false;
     }
+    std::filesystem::path start;
+    if (!startDir.empty()) {
+        start = std::filesystem::canonical(startDir, ec);
+        if (ec || !std::filesystem::is_directory(start, ec)) {
+            std::fprintf(stderr, "dorvant-bench: %s is no directory\n", startDir.c_str());
+            return false;
+        }
+    }
+    const std::string map = start.empty() ? "C=" + dir.string() : "C=" + start.string() + ";D=" + dir.string();
     std::string os2;
-    if (!DrvSetMap("C=" + dir.string()) || DosFromLinuxPath(dir.string(), &os2) != NO_ERROR) {
+    if (!DrvSetMap(map) || DosFromLinuxPath(dir.string(), &os2) != NO_ERROR) {
         std::fprintf(stderr, "dorvant-bench: cannot map %s as a drive\n", dir.c_str());
         return false;
     }

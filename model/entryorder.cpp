@@ -107,12 +107,14 @@ void InsertEntryOrdered(std::vector<FILEENTRY*>& entries, FILEENTRY* entry)
     entries.insert(pos, entry);
 }
 
-std::vector<std::size_t> EntryOrder(const std::vector<const FILEENTRY*>& entries, LONG key)
+std::vector<std::uint32_t> EntryOrder(std::size_t count,
+                                      const std::function<const FILEENTRY&(std::size_t)>& entryAt,
+                                      LONG key)
 {
     SetCompareKey(key);
-    std::vector<SORTITEM> items(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        items[i] = MakeSortItem(*entries[i], key, i);
+    std::vector<SORTITEM> items(count);
+    for (std::size_t i = 0; i < count; ++i)
+        items[i] = MakeSortItem(entryAt(i), key, i);
     std::sort(items.begin(), items.end(), [&](const SORTITEM& a, const SORTITEM& b) {
         if (a.group != b.group)
             return a.group < b.group;
@@ -122,15 +124,15 @@ std::vector<std::size_t> EntryOrder(const std::vector<const FILEENTRY*>& entries
             return a.word2 < b.word2;
         if (a.longText || b.longText) {
             // Equal in the bytes the words hold: the rest decides.
-            const std::string_view ta = *SortText(*entries[a.index], key);
-            const std::string_view tb = *SortText(*entries[b.index], key);
+            const std::string_view ta = *SortText(entryAt(a.index), key);
+            const std::string_view tb = *SortText(entryAt(b.index), key);
             const int c = CompareNamesIgnoreCase(ta.substr(kPrefixBytes), tb.substr(kPrefixBytes));
             if (c != 0)
                 return c < 0;
         }
         return a.index < b.index;
     });
-    std::vector<std::size_t> order(items.size());
+    std::vector<std::uint32_t> order(items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         order[i] = items[i].index;
     return order;

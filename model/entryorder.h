@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/fileentry.h"
@@ -24,30 +26,42 @@ LONG CompareKey();
 // nothing else precedes).
 bool EntryPrecedes(const FILEENTRY& a, const FILEENTRY& b);
 
-// The order of inserting the entries one by one, each after every entry it
-// does not precede (so ties keep their order), as the positions of the
-// entries in that order. EntryPrecedes is a strict weak order for every key
-// (directories first, then a total order on folded names, on the
-// date-and-time pair, on folded extensions or on sizes; an unknown key ties
-// everything), so a sort that breaks ties by position gives exactly the
-// insertion's order in O(n log n) in place of its n * (n - 1) / 2
-// comparisons. Sets the comparison key to key.
-std::vector<std::size_t> EntryOrder(const std::vector<const FILEENTRY*>& entries, LONG key);
+// The order of inserting the entries entryAt(0) .. entryAt(count - 1) one
+// by one, each after every entry it does not precede (so ties keep their
+// order), as the positions of the entries in that order. EntryPrecedes is a
+// strict weak order for every key (directories first, then a total order on
+// folded names, on the date-and-time pair, on folded extensions or on sizes;
+// an unknown key ties everything), so a sort that breaks ties by position
+// gives exactly the insertion's order in O(n log n) in place of its
+// n * (n - 1) / 2 comparisons. Sets the comparison key to key.
+std::vector<std::uint32_t> EntryOrder(std::size_t count,
+                                      const std::function<const FILEENTRY&(std::size_t)>& entryAt,
+                                      LONG key);
 
-// Reorders entries (raw or owning pointers) into that order.
+// Reorders entries (raw or owning pointers) into that order, in place: a
+// sorted copy of a million pointers would be 8 MB more at the moment the
+// listing of a large directory needs the most.
 template <typename Ptr>
 void SortEntries(std::vector<Ptr>& entries, LONG key)
 {
-    std::vector<const FILEENTRY*> view;
-    view.reserve(entries.size());
-    for (const Ptr& e : entries)
-        view.push_back(&*e);
-    const std::vector<std::size_t> order = EntryOrder(view, key);
-    std::vector<Ptr> sorted;
-    sorted.reserve(entries.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    std::vector<std::uint32_t> order =
+        EntryOrder(entries.size(), [&entries](std::size_t i) -> const FILEENTRY& { return *entries[i]; }, key);
+    // Slot i takes the entry at order[i]. Each cycle of the permutation is
+    // walked once; a slot that has its entry is marked by order[i] == i.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        Ptr held = std::move(entries[i]);
+        std::size_t slot = i;
+        while (order[slot] != i) {
+            const std::size_t from = order[slot];
+            entries[slot] = std::move(entries[from]);
+            order[slot] = static_cast<std::uint32_t>(slot);
+            slot = from;
+        }
+        entries[slot] = std::move(held);
+        order[slot] = static_cast<std::uint32_t>(slot);
+    }
 }
 
 // Ordered insertion of one entry into an ordered array (the selection list):

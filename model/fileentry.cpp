@@ -10,7 +10,7 @@ namespace {
 struct KINDRULE {
     const char* extension;
     LONG kind;
-    LONG imageIndex;
+    SHORT imageIndex;
 };
 
 // Tested in this order; the first match wins.

@@ -26,7 +26,10 @@ struct FILEENTRY {
     // and an association matches it only as a whole ("tar.gz", not "gz").
     std::string extension;
     LONG kind = KIND_OTHER;
-    LONG imageIndex = 6;
+    // 16 bits (images 1 to 10) keep the record at 88 bytes, 96 with the
+    // allocator's header; 32 bits made it 96 and 112. A pane of a million
+    // rows holds a million records.
+    SHORT imageIndex = 6;
     // A symbolic link: listed and browsed like what it points to, but never
     // followed by operations on the selection.
     bool isLink = false;

@@ -10,45 +10,34 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
                             bool includeHiddenSystem, LONG sortKey)
 {
     FILEENTRYLIST list;
-
-    // One read serves both passes: the directory pass ("*.*" with directories
-    // allowed) and the file pass (the view mask), filtered by the same rules
-    // a search with those patterns and may-have masks applies.
-    std::vector<FILEFINDBUF3> found;
-    if (DosReadDirectory(path, &found) != NO_ERROR)
-        return list;
-
     const ULONG hiddenSystem = includeHiddenSystem ? (FILE_HIDDEN | FILE_SYSTEM) : 0;
     const ULONG dirMayHave = FILE_DIRECTORY | hiddenSystem;
 
-    // Directories before files, each in the order the directory delivered
-    // them: the order the two passes would have inserted them in, which the
-    // stable sort keeps for entries that tie.
-    std::vector<FILEFINDBUF3*> dirs;
-    std::vector<FILEFINDBUF3*> files;
-    for (FILEFINDBUF3& f : found) {
-        if (f.attrFile & FILE_DIRECTORY) {
-            if (!f.achName.empty() && f.achName[0] != '.'
-                && DosEntryMatches(f, "*.*", dirMayHave))
-                dirs.push_back(&f);
-        } else if (DosEntryMatches(f, mask, hiddenSystem)) {
-            files.push_back(&f);
+    // One read serves both passes: the directory pass ("*.*" with directories
+    // allowed) and the file pass (the view mask), filtered by the same rules
+    // a search with those patterns and may-have masks applies. Each entry
+    // becomes its record as it is read, so the search results of a large
+    // directory are never all held beside the records.
+    const APIRET rc = DosReadDirectory(path, [&](FILEFINDBUF3& f) {
+        const bool isDirectory = f.attrFile & FILE_DIRECTORY;
+        if (isDirectory) {
+            if (f.achName.empty() || f.achName[0] == '.' || !DosEntryMatches(f, "*.*", dirMayHave))
+                return;
+        } else if (!DosEntryMatches(f, mask, hiddenSystem)) {
+            return;
         }
-    }
-
-    list.reserve(dirs.size() + files.size());
-    auto add = [&list](FILEFINDBUF3& f, bool isDirectory) {
         // A record that cannot be allocated is left out; the scan goes on.
         try {
             list.push_back(std::make_unique<FILEENTRY>(MakeFileEntry(std::move(f), isDirectory)));
         } catch (const std::bad_alloc&) {
         }
-    };
-    for (FILEFINDBUF3* f : dirs)
-        add(*f, true);
-    for (FILEFINDBUF3* f : files)
-        add(*f, false);
+    });
+    if (rc != NO_ERROR)
+        return FILEENTRYLIST();
 
+    // Directories and files stay mixed in the directory's order: the sort
+    // puts every directory before every file and keeps the order of ties,
+    // which gives the order of the two passes, directories inserted first.
     SortEntries(list, sortKey);
     return list;
 }

@@ -17,6 +17,7 @@
 // are left out of every listing and no path ever resolves to them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,12 @@ APIRET DosFindClose(HDIR hdir);
 // of DosFindFirst. Names that cannot be written in an OS/2 path (holding a
 // backslash) are left out, as they are by DosFindFirst.
 APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pEntries);
+// The same read, handing each entry to visit (which may move from it) in
+// the directory's order, so that a caller that keeps only what it makes of
+// the entries never holds the search results of the whole directory. The
+// directory is read to its end before the first entry is handed out: one
+// that fails to read hands out nothing.
+APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit);
 bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, ULONG flAttribute);
 // The wildcard rule alone: name against a pattern of one component.
 bool DosWildcardMatch(const std::string& name, const std::string& pattern);

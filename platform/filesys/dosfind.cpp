@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ constexpr ULONG kXattrBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 // Directories smaller than this are read by the calling thread alone.
 constexpr std::size_t kParallelFrom = 2048;
 constexpr std::size_t kMaxThreads = 8;
+// Entries filled at a time by a streaming directory read.
+constexpr std::size_t kReadBatch = 16384;
 
 struct linux_dirent64 {
     ino64_t d_ino;
@@ -240,7 +243,11 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
         attr |= ReadDosAttrib(full.c_str(), true);
     pBuf->attrFile = attr;
     PackDateTime(st.st_mtim.tv_sec, &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
-    pBuf->achName = name;
+    // A string made for the name holds it exactly. Assigned into the empty
+    // string, a longer name gets room for at least 30 characters (twice the
+    // empty string's 15): 16 bytes more for each name of 16 to 23, which
+    // the records of a listing keep.
+    pBuf->achName = std::string(name);
     return true;
 }
 
@@ -294,19 +301,22 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::s
         pUnusable);
 }
 
-void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
-                 std::vector<FILEFINDBUF3>* pEntries)
+namespace {
+
+// Fills slots[i] (present[i] says whether the entry was still there) for the
+// names nameAt(0) .. nameAt(count - 1).
+template <typename NAMEAT>
+void FillSlots(int dirFd, const std::string& dirPath, std::size_t count, const NAMEAT& nameAt,
+               FILEFINDBUF3* slots, char* present)
 {
     // Each entry costs a stat and an extended-attribute read, and the kernel
     // answers them for different entries in parallel. Measured on 100,000
     // empty files (ext4): one thread 480 ms, four 245 ms, eight 150 ms, where
     // ls -l takes 790 ms. Each thread fills its own slots, so the order stays
     // the directory's.
-    std::vector<FILEFINDBUF3> slots(names.size());
-    std::vector<char> present(names.size(), 0);
     auto fillRange = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            present[i] = FillEntry(dirFd, dirPath, names[i].c_str(), &slots[i]);
+            present[i] = FillEntry(dirFd, dirPath, nameAt(i), &slots[i]);
     };
     // Threads sharing one descriptor contend on its reference count in
     // every call (4.6% of the CPU time of a 100,000-entry listing, 1.8%
@@ -319,27 +329,51 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
                           mine.st_dev == shared.st_dev && mine.st_ino == shared.st_ino;
         const int fd = same ? own : dirFd;
         for (std::size_t i = begin; i < end; ++i)
-            present[i] = FillEntry(fd, dirPath, names[i].c_str(), &slots[i]);
+            present[i] = FillEntry(fd, dirPath, nameAt(i), &slots[i]);
         if (own >= 0)
             ::close(own);
     };
     const std::size_t threads =
-        names.size() < kParallelFrom ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
+        count < kParallelFrom ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
     if (threads <= 1) {
-        fillRange(0, names.size());
+        fillRange(0, count);
     } else {
         std::vector<std::thread> workers;
-        const std::size_t share = (names.size() + threads - 1) / threads;
+        const std::size_t share = (count + threads - 1) / threads;
         for (std::size_t t = 1; t < threads; ++t)
-            workers.emplace_back(fillRangeOwnFd, std::min(names.size(), t * share), std::min(names.size(), (t + 1) * share));
-        fillRange(0, std::min(names.size(), share));
+            workers.emplace_back(fillRangeOwnFd, std::min(count, t * share), std::min(count, (t + 1) * share));
+        fillRange(0, std::min(count, share));
         for (std::thread& worker : workers)
             worker.join();
     }
-    pEntries->reserve(pEntries->size() + names.size());
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (present[i])
-            pEntries->push_back(std::move(slots[i]));
+}
+
+}  // namespace
+
+void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
+                 std::vector<FILEFINDBUF3>* pEntries)
+{
+    std::vector<FILEFINDBUF3> slots(names.size());
+    std::vector<char> present(names.size(), 0);
+    FillSlots(dirFd, dirPath, names.size(), [&names](std::size_t i) { return names[i].c_str(); },
+              slots.data(), present.data());
+    // Vanished entries are squeezed out in place: a second array of the
+    // results would double the largest allocation of a large search.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (present[i]) {
+            if (kept != i)
+                slots[kept] = std::move(slots[i]);
+            ++kept;
+        }
+    }
+    slots.resize(kept);
+    if (pEntries->empty()) {
+        *pEntries = std::move(slots);
+    } else {
+        pEntries->reserve(pEntries->size() + slots.size());
+        std::move(slots.begin(), slots.end(), std::back_inserter(*pEntries));
+    }
 }
 
 }  // namespace filesys
@@ -371,6 +405,11 @@ bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, U
 APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pEntries)
 {
     pEntries->clear();
+    return DosReadDirectory(pszDir, [pEntries](FILEFINDBUF3& entry) { pEntries->push_back(std::move(entry)); });
+}
+
+APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit)
+{
     RESOLVED dir;
     APIRET rc = ResolvePath(pszDir, false, &dir);
     if (rc != NO_ERROR)
@@ -378,11 +417,36 @@ APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pE
     int fd = ::open(dir.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return ERROR_PATH_NOT_FOUND;
-    std::vector<std::string> names;
-    rc = ReadNames(fd, &names);
+    // The names one after another, each with its NUL: a million names of
+    // about 17 bytes take 26 MB here and 54 MB as strings. All of them are
+    // read before the first entry is handed out, so a directory that fails
+    // to read hands out nothing.
+    std::vector<char> nameBytes;
+    std::vector<std::size_t> nameStarts;
+    rc = VisitNames(fd, [&](const char* name, unsigned char) {
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+            nameStarts.push_back(nameBytes.size());
+            nameBytes.insert(nameBytes.end(), name, name + std::strlen(name) + 1);
+        }
+        return true;
+    });
     if (rc == NO_ERROR) {
-        std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
-        FillEntries(fd, dir.linuxPath, names, pEntries);
+        // The search results of a batch at a time: those of a whole
+        // directory of a million entries would take 56 MB beside whatever
+        // the caller makes of them.
+        const std::size_t count = nameStarts.size();
+        std::vector<FILEFINDBUF3> slots(std::min(count, kReadBatch));
+        std::vector<char> present(slots.size());
+        for (std::size_t first = 0; first < count; first += kReadBatch) {
+            const std::size_t n = std::min(kReadBatch, count - first);
+            FillSlots(fd, dir.linuxPath, n,
+                      [&](std::size_t i) { return nameBytes.data() + nameStarts[first + i]; },
+                      slots.data(), present.data());
+            for (std::size_t i = 0; i < n; ++i) {
+                if (present[i])
+                    visit(slots[i]);
+            }
+        }
     }
     ::close(fd);
     return rc;

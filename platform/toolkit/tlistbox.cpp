@@ -67,14 +67,29 @@ void TListBox::MeasureRows()
 
 // ---------------------------------------------------------------- rows
 
+TListBox::TEXT* TListBox::HoldText(const std::string& text)
+{
+    TEXT& held = *texts.try_emplace(text, 0).first;
+    ++held.second;
+    return &held;
+}
+
+void TListBox::ReleaseText(TEXT* text)
+{
+    if (--text->second == 0)
+        texts.erase(texts.find(text->first));
+}
+
 int TListBox::InsertString(const std::string& text, int position)
 {
     if (position == LIT_END)
         position = GetCount();
     if (position < 0 || position > GetCount())
         return LIT_ERROR;
+    TEXT* held = nullptr;
     try {
-        rows.insert(rows.begin() + position, ROW{text, nullptr});
+        held = HoldText(text);
+        rows.insert(rows.begin() + position, ROW{held, nullptr});
         try {
             selected.insert(selected.begin() + position, false);
         } catch (const std::bad_alloc&) {
@@ -82,6 +97,8 @@ int TListBox::InsertString(const std::string& text, int position)
             throw;
         }
     } catch (const std::bad_alloc&) {
+        if (held)
+            ReleaseText(held);
         return LIT_MEMERROR;
     }
     if (nSingleSel >= position)
@@ -104,6 +121,7 @@ int TListBox::DeleteString(int row)
         --nSingleSel;
     if (nCaret > row)
         --nCaret;
+    ReleaseText(rows[row].text);
     rows.erase(rows.begin() + row);
     selected.erase(selected.begin() + row);
     nCaret = std::clamp(nCaret, 0, std::max(0, GetCount() - 1));
@@ -114,6 +132,7 @@ int TListBox::DeleteString(int row)
 void TListBox::ClearList()
 {
     rows.clear();
+    texts.clear();
     selected.clear();
     nSelCount = 0;
     nSingleSel = -1;
@@ -124,7 +143,7 @@ void TListBox::ClearList()
 
 std::string TListBox::GetString(int row) const
 {
-    return ValidRow(row) ? rows[row].text : std::string();
+    return ValidRow(row) ? rows[row].text->first : std::string();
 }
 
 void* TListBox::GetItemData(int row) const
@@ -438,7 +457,7 @@ void TListBox::PaintRow(QPainter& painter, int row, const QRect& rc)
         painter.fillRect(rc, pal.brush(isSelected ? QPalette::Highlight : QPalette::Base));
         painter.setPen(pal.color(isSelected ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(rc.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(rows[row].text));
+                         QString::fromStdString(rows[row].text->first));
     } else if (invert) {
         painter.save();
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -536,7 +555,7 @@ int TListBox::NextRowNamed(const QString& typed) const
     for (int i = 1; i <= count; ++i) {
         const int row = (nCaret + i) % count;
         const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
-        if (begins(name ? *name : rows[row].text))
+        if (begins(name ? *name : rows[row].text->first))
             return row;
     }
     return -1;

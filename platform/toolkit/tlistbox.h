@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/os2types.h"
@@ -164,8 +165,14 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Each distinct row text is held once, with the number of rows showing
+    // it: every row of the owner-drawn panes reads "NA", and a copy in each
+    // row made a row 40 bytes where it is 16. The map's elements stay where
+    // they are while it grows, so rows point at them.
+    using TEXTPOOL = std::unordered_map<std::string, std::size_t>;
+    using TEXT = TEXTPOOL::value_type;
     struct ROW {
-        std::string text;
+        TEXT* text = nullptr;
         void* data = nullptr;
     };
 
@@ -188,10 +195,13 @@ private:
     int NextRowNamed(const QString& typed) const;
     void MeasureRows();
     void PaintRow(QPainter& painter, int row, const QRect& rc);
+    TEXT* HoldText(const std::string& text);
+    void ReleaseText(TEXT* text);
 
     int nId;
     ULONG flStyle;
     TListBoxOwner* pOwner = nullptr;
+    TEXTPOOL texts;
     std::vector<ROW> rows;
     std::vector<bool> selected;
     int nSelCount = 0;

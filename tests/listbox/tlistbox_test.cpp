@@ -198,6 +198,28 @@ TEST_F(ListBoxTest, RowsKeepTheirRecordsAndSelectionAcrossInsertAndDelete)
     EXPECT_EQ(single->GetSelIndex(), LIT_NONE);
 }
 
+// Rows with equal texts share one copy of it: a row that goes must leave
+// the text of the others, and a text whose last row went can come back.
+TEST_F(ListBoxTest, RowsWithEqualTextsKeepThemAsOthersGo)
+{
+    TListBox* lb = Make(0, 0);
+    for (const char* text : {"NA", "x", "NA", "NA", ""})
+        lb->AddString(text);
+    EXPECT_EQ(lb->DeleteString(0), 4);
+    EXPECT_EQ(lb->DeleteString(1), 3);
+    EXPECT_EQ(lb->GetString(1), "NA");
+    EXPECT_EQ(lb->DeleteString(1), 2);
+    EXPECT_EQ(lb->DeleteString(0), 1);  // the last "x"
+    EXPECT_EQ(lb->InsertString("x", 0), 0);
+    EXPECT_EQ(lb->InsertString("NA", 2), 2);
+    EXPECT_EQ(lb->GetString(0), "x");
+    EXPECT_EQ(lb->GetString(1), "");
+    EXPECT_EQ(lb->GetString(2), "NA");
+    lb->ClearList();
+    lb->AddString("NA");
+    EXPECT_EQ(lb->GetString(0), "NA");
+}
+
 TEST_F(ListBoxTest, EnterAndDoubleClickReportTheirRow)
 {
     // Multiple selection: the cursor moves without selecting, Space

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,57 @@ TEST_F(ListDirectoryTest, PathsKeysAndUnreadableDirectories)
     EXPECT_TRUE(ListDirectory("C:\\NOPE", "*.*", true, SORT_NAME).empty());
     EXPECT_TRUE(ListDirectory("C:\\a.txt", "*.*", true, SORT_NAME).empty());
     EXPECT_TRUE(ListDirectory("Q:", "*.*", true, SORT_NAME).empty());
+    SetCompareKey(SORT_NAME);
+}
+
+// A large directory is read and filled a batch of entries at a time (16,384
+// of them). Every entry must come once, with its own record, and the order
+// must still be that of the two passes: directories first, each group by
+// the key, ties in the directory's order.
+TEST(ListDirectoryLarge, EntriesOfEveryBatchComeOnceInTheOrderOfThePasses)
+{
+    TestDir dir;
+    constexpr int kCount = 20000;
+    const char* const kExtensions[] = {".txt", ".EXE", "", ".c", ".Txt"};
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 500 == 499)
+            dir.createDir("dir" + std::to_string(i) + kExtensions[i % 5]);
+        else
+            dir.createFile("f" + std::to_string(i) + kExtensions[i % 5], std::string(std::size_t(i % 3), 'x'));
+    }
+
+    // The expected order, made another way: the directory's order, sorted
+    // stably by group and folded extension.
+    struct EXPECTED {
+        std::string name;
+        bool isDirectory;
+        std::string extension;
+    };
+    std::vector<EXPECTED> expected;
+    for (const auto& e : std::filesystem::directory_iterator(dir.root())) {
+        const std::string name = e.path().filename().string();
+        const std::size_t dot = name.find('.');
+        std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+        for (char& c : extension)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        expected.push_back({name, e.is_directory(), extension});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const EXPECTED& a, const EXPECTED& b) {
+        if (a.isDirectory != b.isDirectory)
+            return a.isDirectory;
+        return a.extension < b.extension;
+    });
+
+    const FILEENTRYLIST list = ListDirectory("C:", "*.*", false, SORT_TYPE);
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        ASSERT_EQ(list[k]->name, expected[k].name) << "at " << k;
+        const int i = std::stoi(list[k]->name.substr(expected[k].isDirectory ? 3 : 1));
+        ASSERT_EQ(list[k]->kind == KIND_DIRECTORY, expected[k].isDirectory) << list[k]->name;
+        if (!expected[k].isDirectory) {
+            ASSERT_EQ(list[k]->size, ULONGLONG(i % 3)) << list[k]->name;
+        }
+    }
     SetCompareKey(SORT_NAME);
 }
 

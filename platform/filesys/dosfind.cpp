@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <ctime>
 #include <iterator>
 #include <map>
@@ -289,6 +290,11 @@ APIRET VisitNames(int dirFd, VISIT&& visit, std::vector<std::string>* pUnusable 
 }
 
 }  // namespace
+
+APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& visit)
+{
+    return VisitNames(dirFd, [&visit](const char* name, unsigned char) { return visit(name); });
+}
 
 APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::string>* pUnusable)
 {

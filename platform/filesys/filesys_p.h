@@ -112,6 +112,9 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
 // cannot be written in an OS/2 path (those go to *pUnusable when given).
 // "." and ".." are kept.
 APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::string>* pUnusable = nullptr);
+// The same names handed one by one to visit until it returns false, none
+// kept: for a directory too large to hold its names.
+APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& visit);
 
 // Replaces the attribute word of the entry at linuxPath (stat st, which is
 // not followed when it is a link); dotName: its name begins with a dot.

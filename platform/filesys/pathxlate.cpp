@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <list>
 #include <mutex>
 #include <unordered_map>
@@ -52,6 +53,7 @@ struct NAMEINDEX {
 std::mutex g_indexLock;
 std::list<NAMEINDEX> g_indexes;  // most recently used first
 constexpr std::size_t kMaxIndexes = 4;
+constexpr std::size_t kMaxIndexedNames = 20000;
 
 bool SameTime(const timespec& a, const timespec& b)
 {
@@ -169,25 +171,44 @@ APIRET FindNameIgnoreCase(const std::string& dirPath, const std::string& name, s
         int fd = ::open(dirPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return FromErrno(errno, ERROR_PATH_NOT_FOUND);
-        std::vector<std::string> names;
-        APIRET rc = ::fstat(fd, &st) == 0 ? ReadNames(fd, &names) : ERROR_PATH_NOT_FOUND;
+        // The names are read once: kept as an index for the next look-ups
+        // while the directory is small, only compared where it is large (an
+        // index of a million names would hold some 145 MB for the run).
+        NAMEINDEX fresh;
+        fresh.dirPath = dirPath;
+        const std::string folded = Fold(name);
+        std::vector<std::string> matches;
+        std::size_t count = 0;
+        APIRET rc = ::fstat(fd, &st) == 0 ? NO_ERROR : ERROR_PATH_NOT_FOUND;
+        if (rc == NO_ERROR) {
+            rc = VisitDirectoryNames(fd, [&](const char* entry) {
+                if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0)
+                    return true;
+                std::string key = Fold(entry);
+                if (key == folded && matches.size() < 2)
+                    matches.emplace_back(entry);
+                if (++count <= kMaxIndexedNames)
+                    fresh.names.emplace(std::move(key), entry);
+                return true;
+            });
+        }
         ::close(fd);
         if (rc != NO_ERROR)
             return rc;
-        NAMEINDEX fresh;
-        fresh.dirPath = dirPath;
-        fresh.dev = st.st_dev;
-        fresh.ino = st.st_ino;
-        fresh.mtime = st.st_mtim;
-        for (std::string& n : names)
-            if (n != "." && n != "..") {
-                std::string key = Fold(n);
-                fresh.names.emplace(std::move(key), std::move(n));
-            }
-        g_indexes.push_front(std::move(fresh));
-        if (g_indexes.size() > kMaxIndexes)
-            g_indexes.pop_back();
-        index = &g_indexes.front();
+        if (count <= kMaxIndexedNames) {
+            fresh.dev = st.st_dev;
+            fresh.ino = st.st_ino;
+            fresh.mtime = st.st_mtim;
+            g_indexes.push_front(std::move(fresh));
+            if (g_indexes.size() > kMaxIndexes)
+                g_indexes.pop_back();
+        }
+        if (matches.empty())
+            return ERROR_FILE_NOT_FOUND;
+        if (matches.size() > 1)
+            return ERROR_ACCESS_DENIED;
+        *pActual = matches.front();
+        return NO_ERROR;
     }
     auto range = index->names.equal_range(Fold(name));
     if (range.first == range.second)

@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/filesys/filesys_p.h"
@@ -320,9 +322,18 @@ void FillSlots(int dirFd, const std::string& dirPath, std::size_t count, const N
     // empty files (ext4): one thread 480 ms, four 245 ms, eight 150 ms, where
     // ls -l takes 790 ms. Each thread fills its own slots, so the order stays
     // the directory's.
+    // An entry whose record can not be allocated is left out and the rest
+    // goes on; out of a thread, the exception would end the program.
+    auto fillOne = [&](int fd, std::size_t i) {
+        try {
+            present[i] = FillEntry(fd, dirPath, nameAt(i), &slots[i]);
+        } catch (const std::bad_alloc&) {
+            present[i] = 0;
+        }
+    };
     auto fillRange = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            present[i] = FillEntry(dirFd, dirPath, nameAt(i), &slots[i]);
+            fillOne(dirFd, i);
     };
     // Threads sharing one descriptor contend on its reference count in
     // every call (4.6% of the CPU time of a 100,000-entry listing, 1.8%
@@ -335,7 +346,7 @@ void FillSlots(int dirFd, const std::string& dirPath, std::size_t count, const N
                           mine.st_dev == shared.st_dev && mine.st_ino == shared.st_ino;
         const int fd = same ? own : dirFd;
         for (std::size_t i = begin; i < end; ++i)
-            present[i] = FillEntry(fd, dirPath, nameAt(i), &slots[i]);
+            fillOne(fd, i);
         if (own >= 0)
             ::close(own);
     };
@@ -345,10 +356,20 @@ void FillSlots(int dirFd, const std::string& dirPath, std::size_t count, const N
         fillRange(0, count);
     } else {
         std::vector<std::thread> workers;
+        workers.reserve(threads - 1);
         const std::size_t share = (count + threads - 1) / threads;
-        for (std::size_t t = 1; t < threads; ++t)
-            workers.emplace_back(fillRangeOwnFd, std::min(count, t * share), std::min(count, (t + 1) * share));
+        // A share whose thread can not be started is read by this thread.
+        std::size_t startedUpTo = share;
+        for (std::size_t t = 1; t < threads; ++t) {
+            try {
+                workers.emplace_back(fillRangeOwnFd, std::min(count, t * share), std::min(count, (t + 1) * share));
+                startedUpTo = std::min(count, (t + 1) * share);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
         fillRange(0, std::min(count, share));
+        fillRange(startedUpTo, count);
         for (std::thread& worker : workers)
             worker.join();
     }

@@ -82,15 +82,6 @@ BOOL WinDeleteLboxItem(HWND hwndLbox, LONG index)
     return true;
 }
 
-BOOL WinDeleteAllLboxItems(HWND hwndLbox)
-{
-    QListWidget* list = List(hwndLbox);
-    if (!list)
-        return false;
-    list->clear();
-    return true;
-}
-
 LONG WinQueryLboxCount(HWND hwndLbox)
 {
     QListWidget* list = List(hwndLbox);

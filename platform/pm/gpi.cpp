@@ -230,11 +230,6 @@ BOOL GpiSetMix(HPS hps, LONG lMixMode)
     return true;
 }
 
-LONG GpiQueryMix(HPS hps)
-{
-    return hps ? PS(hps)->mix : 0;
-}
-
 BOOL GpiMove(HPS hps, const POINTL* pptl)
 {
     if (!hps || !pptl)

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <deque>
+#include <mutex>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -19,9 +21,26 @@ namespace {
 
 const QEvent::Type PostedMsgEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// Each window the program handles messages for gets a number of its own.
+// A message posted to a window carries that number and reaches the window
+// only while it still has it: a window made later at the address of a
+// destroyed one is another window (a drop's WM_DROPDONE must not reach it).
+// Posts come from other threads too, hence the lock.
+std::mutex g_serialLock;
+std::unordered_map<QWidget*, std::uint64_t> g_serials;
+std::uint64_t g_nextSerial = 1;
+
+std::uint64_t SerialOf(QWidget* w)
+{
+    std::lock_guard guard(g_serialLock);
+    const auto it = g_serials.find(w);
+    return it == g_serials.end() ? 0 : it->second;
+}
+
 struct PostedMsgEvent : QEvent {
-    PostedMsgEvent(const QMSG& m) : QEvent(PostedMsgEventType), qmsg(m) {}
+    PostedMsgEvent(const QMSG& m, std::uint64_t s) : QEvent(PostedMsgEventType), qmsg(m), serial(s) {}
     QMSG qmsg;
+    std::uint64_t serial;
 };
 
 // Everything below is touched on the main thread only: posts from other
@@ -60,16 +79,22 @@ bool Dispatcher::event(QEvent* e)
 {
     if (e->type() != PostedMsgEventType)
         return QObject::event(e);
-    const QMSG& qmsg = static_cast<PostedMsgEvent*>(e)->qmsg;
+    const auto* posted = static_cast<PostedMsgEvent*>(e);
+    const QMSG& qmsg = posted->qmsg;
+    auto* w = reinterpret_cast<QWidget*>(qmsg.hwnd);
     if (!qmsg.hwnd)
         QueueThreadMessage(this, qmsg);
-    else if (procs.count(reinterpret_cast<QWidget*>(qmsg.hwnd)))
+    else if (procs.count(w) && posted->serial != 0 && SerialOf(w) == posted->serial)
         WinSendMsg(qmsg.hwnd, qmsg.msg, qmsg.mp1, qmsg.mp2);
     return true;
 }
 
 void ForgetWindow(QWidget* w)
 {
+    {
+        std::lock_guard guard(g_serialLock);
+        g_serials.erase(w);
+    }
     Dispatcher* d = TheDispatcher();
     d->procs.erase(w);
     for (auto it = d->windowTimers.begin(); it != d->windowTimers.end();) {
@@ -100,6 +125,8 @@ PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp)
         if (!w->property("pm.watched").toBool()) {
             w->setProperty("pm.watched", true);
             QObject::connect(w, &QObject::destroyed, d, [w] { ForgetWindow(w); });
+            std::lock_guard guard(g_serialLock);
+            g_serials[w] = g_nextSerial++;
         }
         d->procs[w] = std::move(pfnwp);
     }
@@ -127,7 +154,8 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (!QCoreApplication::instance())
         return false;
-    QCoreApplication::postEvent(TheDispatcher(), new PostedMsgEvent(QMSG{hwnd, msg, mp1, mp2}));
+    QCoreApplication::postEvent(TheDispatcher(),
+                                new PostedMsgEvent(QMSG{hwnd, msg, mp1, mp2}, SerialOf(reinterpret_cast<QWidget*>(hwnd))));
     return true;
 }
 

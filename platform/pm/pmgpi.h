@@ -92,7 +92,6 @@ constexpr LONG FM_OVERPAINT = 2;
 constexpr LONG FM_XOR = 4;
 constexpr LONG FM_INVERT = 6;
 BOOL GpiSetMix(HPS hps, LONG lMixMode);
-LONG GpiQueryMix(HPS hps);
 
 // ---------------------------------------------------------------- figures
 

@@ -19,5 +19,3 @@ QCursor CursorOf(HPOINTER hptr);
 QPixmap PixmapOf(HPOINTER hptr);
 QPixmap PixmapOf(HBITMAP hbm);
 
-// Sets the widget's control id (the "id" property the templates carry).
-void WinSetWindowId(QWidget* w, ULONG id);

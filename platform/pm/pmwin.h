@@ -101,9 +101,6 @@ BOOL WinUpdateWindow(HWND hwnd);
 constexpr ULONG FID_MENU = 0x8005;
 constexpr ULONG FID_CLIENT = 0x8008;
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
-// The control id of a window (its "id" property), 0 when it has none.
-constexpr LONG QWS_ID = -1;
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
 BOOL WinIsWindowEnabled(HWND hwnd);
@@ -133,7 +130,6 @@ constexpr USHORT KC_SHIFT = 0x0008;
 constexpr USHORT KC_CTRL = 0x0010;
 constexpr USHORT KC_ALT = 0x0020;
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
-HWND WinQueryCapture(HWND hwndDesktop);
 
 // ---------------------------------------------------------------- messages
 //

@@ -92,15 +92,6 @@ HWND WinWindowFromID(HWND hwndParent, ULONG id)
     return nullptr;
 }
 
-USHORT WinQueryWindowUShort(HWND hwnd, LONG index)
-{
-    QWidget* w = W(hwnd);
-    if (!w || index != QWS_ID)
-        return 0;
-    const int id = w->property("id").toInt();
-    return id > 0 ? static_cast<USHORT>(id) : 0;
-}
-
 BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
 {
     QWidget* w = W(hwnd);
@@ -222,15 +213,4 @@ BOOL WinSetCapture(HWND, HWND hwnd)
     if (QWidget* w = W(hwnd))
         w->grabMouse();
     return true;
-}
-
-HWND WinQueryCapture(HWND)
-{
-    return reinterpret_cast<HWND>(QWidget::mouseGrabber());
-}
-
-void WinSetWindowId(QWidget* w, ULONG id)
-{
-    if (w)
-        w->setProperty("id", static_cast<int>(id));
 }

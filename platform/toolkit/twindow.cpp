@@ -129,12 +129,6 @@ RECTL TWindow::GetClientRect() const
     return rcl;
 }
 
-void TWindow::SetCaption(const std::string& title)
-{
-    if (widget_)
-        widget_->setWindowTitle(QString::fromStdString(title));
-}
-
 void TWindow::SetAcceleratorTable(const ACCELTABLE& table)
 {
     WinSetAccelTable(HWindow(), table);

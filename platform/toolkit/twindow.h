@@ -61,7 +61,6 @@ public:
     void InvalidateRect(const RECTL& rcl, bool erase = true);
     void UpdateWindow();
     RECTL GetClientRect() const;
-    void SetCaption(const std::string& title);
 
     // The accelerator keys of this window: WM_COMMAND to it while its
     // top-level window is active.

@@ -74,6 +74,28 @@ TEST(Messages, MessageForADestroyedWindowIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !survivor.received.empty(); }, 2000));
 }
 
+// A window made at the address of a destroyed one is another window: a
+// message posted to the first reached the second.
+TEST(Messages, AMessageForADestroyedWindowNeverReachesItsSuccessor)
+{
+    Recorder survivor;
+    alignas(Recorder) unsigned char place[sizeof(Recorder)];
+    auto* first = new (place) Recorder;
+    const HWND hwnd = first->hwnd();
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMLONG(1), nullptr);
+    first->~Recorder();
+    auto* second = new (place) Recorder;
+    ASSERT_EQ(hwnd, second->hwnd());
+    WinPostMsg(survivor.hwnd(), WM_COMMAND, MPFROMLONG(2), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !survivor.received.empty(); }, 2000));
+    EXPECT_TRUE(second->received.empty());
+    // Posts made to it from now on are its own.
+    WinPostMsg(hwnd, WM_COMMAND, MPFROMLONG(3), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second->received.empty(); }, 2000));
+    EXPECT_EQ(second->received[0].second, 3);
+    second->~Recorder();
+}
+
 TEST(Timers, WindowTimerArrivesAfterItsPeriodUntilStopped)
 {
     Recorder window;

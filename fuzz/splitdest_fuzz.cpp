@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (pattern.find('\\') != std::string::npos)
         FuzzFail("the pattern holds a backslash");
-    const std::string asTyped = typed.substr(0, 255);
+    // The whole text is read: a destination cut short would name another directory.
+    const std::string& asTyped = typed;
     if (!pattern.empty()) {
         if (asTyped.size() < pattern.size() || asTyped.compare(asTyped.size() - pattern.size(), pattern.size(), pattern) != 0)
             FuzzFail("the pattern is not the end of the text");

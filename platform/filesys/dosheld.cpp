@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <list>
 #include <mutex>
@@ -177,6 +178,20 @@ std::string FdPath(int dirFd, const std::string& name)
     return name.empty() ? std::string(proc) : std::string(proc) + '/' + name;
 }
 
+std::string PathWhileSame(int dirFd)
+{
+    const std::string proc = FdPath(dirFd, "");
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(proc.c_str(), buffer, sizeof buffer);
+    struct stat held, reached;
+    if (length <= 0 || std::size_t(length) >= sizeof buffer || buffer[0] != '/' || ::fstat(dirFd, &held) != 0)
+        return proc;
+    const std::string path(buffer, std::size_t(length));
+    if (::stat(path.c_str(), &reached) != 0 || reached.st_dev != held.st_dev || reached.st_ino != held.st_ino)
+        return proc;
+    return path;
+}
+
 ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name)
 {
     ULONG attr = 0;
@@ -248,9 +263,11 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     if (rc != NO_ERROR)
         return rc;
     std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
-    // Through the descriptor's own name in /proc, the extended attributes
-    // are read in this directory, wherever it has been moved meanwhile.
-    FillEntries(fd, FdPath(fd, ""), names, pEntries);
+    // The extended attributes are read by path. The directory's own path
+    // serves while it still leads to this directory; the descriptor's name
+    // in /proc, which always does, costs a longer walk per entry (10% of a
+    // tree delete measured).
+    FillEntries(fd, PathWhileSame(fd), names, pEntries);
     // An entry is what it is here: a link is never reported as the
     // directory it points to.
     for (FILEFINDBUF3& entry : *pEntries)

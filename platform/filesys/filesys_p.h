@@ -146,6 +146,10 @@ APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::s
 // The /proc name of name in the open directory dirFd (the directory itself
 // when name is empty): path calls through it act in that directory.
 std::string FdPath(int dirFd, const std::string& name);
+// The path of the open directory dirFd while it leads there, else its
+// name in /proc: for reading what only a path reaches (extended attributes
+// of its entries), where a directory renamed meanwhile must not matter.
+std::string PathWhileSame(int dirFd);
 // The attribute word of name in dirFd, which st describes (not followed).
 ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
 

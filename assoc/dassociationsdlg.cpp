@@ -11,8 +11,8 @@ constexpr LONG NONE_HANDLE = -1;
 
 }  // namespace
 
-DAssociationsDlg::DAssociationsDlg(TWindow* parent, AssociationTable* pTable, const std::string& initialExt)
-    : TDialog(parent, IDD_ASSOCIATE), pTable(pTable), szInitialExt(initialExt.substr(0, MAX_EXTENSION))
+DAssociationsDlg::DAssociationsDlg(TWindow* parent, AssociationTable* pAssociations, const std::string& initialExt)
+    : TDialog(parent, IDD_ASSOCIATE), pTable(pAssociations), szInitialExt(initialExt.substr(0, MAX_EXTENSION))
 {
     ui.setupUi(Dialog());
     if (!pTable) {

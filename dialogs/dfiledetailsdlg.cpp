@@ -2,8 +2,8 @@
 
 #include "resources/dlgids.h"
 
-DFileDetailsDlg::DFileDetailsDlg(TWindow* parent, int* pShowDate, int* pShowAttributes, int* pShowSize)
-    : TDialog(parent, IDD_FILEDETAILS), pShowDate(pShowDate), pShowAttributes(pShowAttributes), pShowSize(pShowSize)
+DFileDetailsDlg::DFileDetailsDlg(TWindow* parent, int* pDate, int* pAttributes, int* pSize)
+    : TDialog(parent, IDD_FILEDETAILS), pShowDate(pDate), pShowAttributes(pAttributes), pShowSize(pSize)
 {
     ui.setupUi(Dialog());
     if (!pShowDate || !pShowAttributes || !pShowSize)

@@ -8,8 +8,8 @@ constexpr LONG MAX_MASK = 79;
 
 }  // namespace
 
-DFileMaskDlg::DFileMaskDlg(TWindow* parent, std::string* pViewMask, int* pShowHiddenSystem)
-    : TDialog(parent, IDD_FILEMASK), pViewMask(pViewMask), pShowHiddenSystem(pShowHiddenSystem)
+DFileMaskDlg::DFileMaskDlg(TWindow* parent, std::string* pMask, int* pHiddenSystem)
+    : TDialog(parent, IDD_FILEMASK), pViewMask(pMask), pShowHiddenSystem(pHiddenSystem)
 {
     ui.setupUi(Dialog());
     if (!pViewMask || !pShowHiddenSystem)

@@ -21,8 +21,8 @@ constexpr ATTRIBUTEBOX kAttributeBoxes[] = {
 }  // namespace
 
 DFilePropertiesDlg::DFilePropertiesDlg(TWindow* parent, const std::string& currentDir,
-                                       const std::vector<FILEENTRY*>& selection, const SELECTIONCONTEXT& context)
-    : TDialog(parent, IDD_PROPERTIES), szCurrentDir(currentDir), selection(selection), context(context)
+                                       const std::vector<FILEENTRY*>& entries, const SELECTIONCONTEXT& owner)
+    : TDialog(parent, IDD_PROPERTIES), szCurrentDir(currentDir), selection(entries), context(owner)
 {
     ui.setupUi(Dialog());
 }

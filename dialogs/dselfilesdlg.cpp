@@ -8,8 +8,8 @@ constexpr LONG MAX_MASK = 79;
 
 }  // namespace
 
-DSelFilesDlg::DSelFilesDlg(TWindow* parent, std::string* pSelectMask)
-    : TDialog(parent, IDD_SELFILES), pSelectMask(pSelectMask)
+DSelFilesDlg::DSelFilesDlg(TWindow* parent, std::string* pMask)
+    : TDialog(parent, IDD_SELFILES), pSelectMask(pMask)
 {
     ui.setupUi(Dialog());
     if (!pSelectMask)

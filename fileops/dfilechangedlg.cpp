@@ -20,12 +20,12 @@ constexpr LONG kFieldLimit = 4096;
 
 }  // namespace
 
-DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nFileOp,
-                               const std::vector<FILEENTRY*>& selection, const std::string& viewMask)
+DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nOperation,
+                               const std::vector<FILEENTRY*>& entries, const std::string& viewMask)
     : TDialog(parent, IDD_FILECHANGE),
       szCurrentDir(currentDir),
-      nFileOp(nFileOp),
-      selection(selection),
+      nFileOp(nOperation),
+      selection(entries),
       szViewMask(viewMask)
 {
     ui.setupUi(Dialog());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -33,13 +34,9 @@ constexpr std::size_t kMaxThreads = 8;
 // Entries filled at a time by a streaming directory read.
 constexpr std::size_t kReadBatch = 16384;
 
-struct linux_dirent64 {
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
+// The records getdents64 fills are laid out as the C library's dirent64:
+// inode, offset, record length, type, then the name (as long as the record).
+static_assert(offsetof(struct dirent64, d_name) == 19, "getdents64 records differ from dirent64");
 
 char Upper(char c)
 {
@@ -276,7 +273,7 @@ APIRET VisitNames(int dirFd, VISIT&& visit, std::vector<std::string>* pUnusable 
         if (n == 0)
             return NO_ERROR;
         for (long off = 0; off < n;) {
-            auto* entry = reinterpret_cast<linux_dirent64*>(buffer.get() + off);
+            auto* entry = reinterpret_cast<struct dirent64*>(buffer.get() + off);
             off += entry->d_reclen;
             // A name holding a backslash can not be written in an OS/2 path
             // and must never stand for another file: leave it out.

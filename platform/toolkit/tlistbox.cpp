@@ -151,11 +151,11 @@ void* TListBox::GetItemData(int row) const
     return ValidRow(row) ? rows[row].data : nullptr;
 }
 
-int TListBox::SetItemData(int row, void* data)
+int TListBox::SetItemData(int row, void* pData)
 {
     if (!ValidRow(row))
         return LIT_ERROR;
-    rows[row].data = data;
+    rows[row].data = pData;
     UpdateRow(row);
     return 0;
 }

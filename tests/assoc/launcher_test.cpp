@@ -137,8 +137,9 @@ TEST_F(Launcher, AssociationsMatchTheWholeExtensionOfTheEntry)
         LAUNCH launch;
         const bool known = BuildLaunch(MakeFileEntry(found, false), "C:\\WORK", &launch);
         EXPECT_EQ(known, c.program != nullptr);
-        if (known)
+        if (known) {
             EXPECT_EQ(launch.program, c.program);
+        }
     }
 }
 

@@ -73,12 +73,12 @@ protected:
     void mousePressEvent(QMouseEvent*) override
     {
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
+        auto* mime = new QMimeData;
         QList<QUrl> urls;
         for (const QString& path : paths_)
             urls.push_back(QUrl::fromLocalFile(path));
-        data->setUrls(urls);
-        drag->setMimeData(data);
+        mime->setUrls(urls);
+        drag->setMimeData(mime);
         // Proposes a move, as a file manager does on one file system: the
         // target must still tell it "copy" when it moves the files itself.
         const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);

@@ -168,8 +168,8 @@ struct DRAG {
 
 void StartDrag(xcb_timestamp_t time)
 {
-    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
-    xcb_grab_pointer(c, 0, self, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time);
+    const std::uint16_t grabbed = XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    xcb_grab_pointer(c, 0, self, grabbed, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, time);
     xcb_set_selection_owner(c, self, Atom("XdndSelection"), time);
     SetProperty(self, Atom("XdndDirectSave0"), Atom("text/plain"), 8, suggested.data(), suggested.size());
     const std::vector<xcb_atom_t> types = Types();

@@ -152,10 +152,12 @@ TEST_F(HeldTreeTest, ALinkSwappedInDuringTheQuestionIsNeverFollowed)
         }
         for (const char* name : {"f1", "f2", "f3"}) {
             const std::string copied = std::string("T/tree/sub/") + name;
-            if (op == CM_COPY && tree.exists(copied))
+            if (op == CM_COPY && tree.exists(copied)) {
                 EXPECT_EQ("tree", tree.read(copied)) << name;  // never the victim's data
-            if (op == CM_COPY)
+            }
+            if (op == CM_COPY) {
                 EXPECT_EQ("tree", tree.read(std::string("S/tree/x/") + name)) << name;
+            }
         }
         ClearOperationLists();
         std::filesystem::remove_all(tree.path("S/tree"));

@@ -464,8 +464,9 @@ TEST_F(OpenEntryTest, ExitWritesTheProfileAndTheNextStartOpensWithIt)
         Stop();
         EXPECT_EQ(Associations.size(), 0u);
         EXPECT_EQ(read(c.linuxProfile), "[filetypes]\nType1=TXT,Text,C:\\BIN\\REC.EXE,6\n");
-        if (!c.standing)
+        if (!c.standing) {
             EXPECT_FALSE(dir.exists("TOOLS/DORVANT.INI")) << "no new profile in the start directory";
+        }
 
         ASSERT_EQ(DosSetCurrentDir(c.startDir), NO_ERROR);
         Start();

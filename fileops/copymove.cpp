@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileops/confirm.h"
+#include "fileops/copyjob_p.h"
 #include "fileops/fileopblock.h"
 #include "fileops/filetool_p.h"
 #include "fileops/formats.h"
@@ -30,82 +31,6 @@
 namespace {
 
 std::atomic<int> g_copyThreads{-1};
-
-// An entry that exists as anything but a directory. Hidden, system and
-// dot-files are found like any other: an existing target is an existing
-// target whatever its attributes.
-bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
-{
-    return hDir && DosQueryPathInfoAt(hDir, rel, pInfo) == NO_ERROR && !(pInfo->attrFile & FILE_DIRECTORY);
-}
-
-std::string CopyErrorPrefix(bool bCopy, APIRET rc)
-{
-    const std::string verb = bCopy ? "Error copying file" : "Error moving file";
-    switch (rc) {
-    case ERROR_DISK_FULL:
-        return verb + " (Out of disk space?): ";
-    case ERROR_CIRCULARITY_REQUESTED:
-        if (!bCopy)
-            return verb + " (Parent can't be moved to its own subdirectory!): ";
-        return verb + " (Parent can't be copied to its own subdirectory!): ";
-    case ERROR_FILENAME_EXCED_RANGE:
-        return verb + " (Path too long): ";
-    default:
-        return verb + ": ";
-    }
-}
-
-void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source,
-                   const std::string& target)
-{
-    FiletoolBox(owner, CopyErrorPrefix(bCopy, rc) + source + "\n to " + target + ".",
-                bCopy ? "Can't Copy File" : "Can't Move File", MB_OK | MB_ICONEXCLAMATION);
-}
-
-// The two directories an operation works beneath, and what the paths of
-// its lists are shown as. A source directory that has gone leaves hSource
-// empty: each of its files is then reported as not found.
-struct HELDPAIR {
-    HHELD hSource;
-    HHELD hTarget;
-    std::string sourceDir;  // OS/2 paths, for the messages
-    std::string targetDir;
-    bool bRenames = false;  // a move within one file system renames
-    DOSLINKS links;         // hard links among the copied files stay linked
-};
-
-// One file of the operation: where it comes from and goes to, below the
-// held directories and as shown.
-struct COPYJOB {
-    std::string relSource;
-    std::string relTarget;
-    bool bCopy = true;
-    bool bKnownPlain = false;  // the listing saw the source as a plain file
-    APIRET rc = NO_ERROR;      // of the copy
-    bool removed = false;      // the source of a move is gone
-};
-
-// The file-system work of one file, free of windows so that it may run on
-// a worker thread: the copy and, for a move, the removal of the source.
-void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
-{
-    if (!held.hSource) {
-        pJob->rc = ERROR_FILE_NOT_FOUND;
-        return;
-    }
-    // The copy service refuses a copy onto the same file (device and
-    // inode), so a move onto itself never reaches the delete below.
-    pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         DCPY_EXISTING | DCPY_FAILEAS, &held.links);
-    if (pJob->rc != NO_ERROR || pJob->bCopy)
-        return;
-    // A source the listing saw as plain needs no attribute change first;
-    // should its delete fail, the attributes are cleared and it is tried again.
-    pJob->removed = (pJob->bKnownPlain && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR)
-        || (ClearProtectionAt(held.hSource, pJob->relSource) == NO_ERROR
-            && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR);
-}
 
 // Shows what went wrong with a finished job, on the window thread.
 int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, ProgressLine* pProgress)
@@ -126,30 +51,6 @@ int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, Progress
         return COPYMOVE_NOT_DONE;
     }
     return COPYMOVE_DONE;
-}
-
-// Whether the copy may go ahead: the questions about an existing target.
-// mayExist false: the target is known not to exist, nothing is looked up.
-// *pExists: the target was found (and the user agreed to replace it).
-int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
-                  ProgressLine* pProgress)
-{
-    *pExists = false;
-    FILESTATUS3 target, source;
-    if (!mayExist || !FoundFile(held.hTarget, job.relTarget, &target))
-        return COPYMOVE_DONE;
-    *pExists = true;
-    if (!FoundFile(held.hSource, job.relSource, &source)) {
-        if (pProgress)
-            pProgress->Flush();
-        FiletoolBox(owner, "Unexpected error. Source file doesn't exist.", "Source File Not Found",
-                    MB_OK | MB_ICONEXCLAMATION);
-        return COPYMOVE_NOT_DONE;
-    }
-    if (pProgress && OverwriteQuestionDue())
-        pProgress->Flush();
-    return AskOverwriteText(owner, OverwriteFileText(held.targetDir + job.relTarget, target),
-                            OverwriteFileText(held.sourceDir + job.relSource, source));
 }
 
 // One file on the window thread: the questions, then a rename where the
@@ -267,28 +168,6 @@ unsigned CopyThreads()
     return usable > 1 ? std::min(4u, usable) : 0u;
 }
 
-// The longest path the operation would form on either side, to refuse it
-// before anything is created.
-std::string FirstPathOverLimit(const FILEOPBLOCK& op)
-{
-    if (!OpPathOverLimit.empty())
-        return OpPathOverLimit;
-    for (const auto* list : {&OpDirList, &OpFileList}) {
-        for (const std::string& entry : *list) {
-            if (op.sourceDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.sourceDir + entry;
-            if (op.targetDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.targetDir + entry;
-        }
-    }
-    return {};
-}
-
-std::string ParentOf(const std::string& rel)
-{
-    const std::size_t slash = rel.rfind('\\');
-    return slash == std::string::npos ? std::string() : rel.substr(0, slash);
-}
 
 // A tree copy or move over the operation lists, in the steps the user sees:
 // the target directories, the files in list order with their questions,

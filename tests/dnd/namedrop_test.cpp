@@ -305,6 +305,29 @@ TEST_F(NamedDropTest, WhatTheFolderLeavesOutIsToldBefore)
     }
 }
 
+// A directory inside the folder that can not be read is neither copied
+// empty nor removed at the source of a move.
+TEST_F(NamedDropTest, AnUnreadableDirectoryInsideIsToldAndStays)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every directory; the unprivileged pass runs this";
+    dir.createFile("d/PROJ/locked/secret.txt", "s");
+    dir.createFile("d/PROJ/ok.txt", "ok");
+    ASSERT_EQ(0, ::chmod(dir.path("d/PROJ/locked").c_str(), 0));
+    MapDrives("D=d");
+    boxes->expect("Can't Read Directory", MBID_YES);
+    boxes->expect("Can't Move Dropped Files", MBID_OK);
+    Drop({dir.path("d/PROJ")}, DO_MOVE);
+    ::chmod(dir.path("d/PROJ/locked").c_str(), 0700);
+    EXPECT_EQ("Can't read directory D:\\PROJ\\locked. Its contents will be left out. Continue?",
+              boxes->shown()[0].text);
+    EXPECT_EQ("The contents of directory D:\\PROJ\\locked were left out: it can't be read.", Report(true));
+    EXPECT_EQ("ok", dir.read("DEST/PROJ/ok.txt"));
+    EXPECT_FALSE(dir.exists("DEST/PROJ/locked"));
+    EXPECT_EQ("s", dir.read("d/PROJ/locked/secret.txt"));
+    EXPECT_FALSE(dir.exists("d/PROJ/ok.txt"));
+}
+
 // Drops that would copy onto themselves: a folder into itself is refused
 // with the file operations' message, and files dropped where they already
 // are stay untouched and are named.

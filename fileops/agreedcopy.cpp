@@ -1,5 +1,6 @@
 #include "fileops/agreedcopy.h"
 
+#include <deque>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -181,8 +182,33 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     // A move that can not rename copies everything first and deletes the
     // sources after the directories have taken their attributes: each
     // deletion changes its directory's time, which the copy is to keep.
-    std::vector<COPYJOB> copiedSources;
-    for (const AGREEDFILE& file : agreed.files) {
+    std::vector<std::size_t> copiedSources;  // in agreed.files
+    auto jobOf = [&](std::size_t i) {
+        COPYJOB job;
+        job.relSource = job.relTarget = agreed.files[i].rel;
+        job.bKnownPlain = IsPlainFile(agreed.files[i].attributes);
+        job.bReplace = agreed.files[i].bReplace;
+        return job;
+    };
+    // Renames are done at once on this thread; the workers copy, a bounded
+    // window ahead, and their results are taken in list order.
+    COPYPOOL pool(held);
+    const unsigned nThreads = held.bRenames ? 0 : CopyThreads();
+    const bool bParallel = agreed.files.size() > 1 && nThreads > 0 && pool.Start(nThreads);
+    constexpr std::size_t kWindow = 64;
+    std::deque<std::pair<std::size_t, COPYJOB>> running;
+    auto takeOne = [&] {
+        auto& [i, job] = running.front();
+        if (bParallel)
+            pool.Wait(&job);
+        if (job.rc != NO_ERROR)
+            pNotCopied->push_back(Named(job.relSource));
+        else if (!agreed.bCopy)
+            copiedSources.push_back(i);
+        running.pop_front();
+    };
+    for (std::size_t i = 0; i < agreed.files.size(); ++i) {
+        const AGREEDFILE& file = agreed.files[i];
         if (!oneByOne(ParentOf(file.rel)))
             continue;
         // A rename that fails for any reason (another file system, a
@@ -192,16 +218,16 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
             && DosMoveAt(held.hSource, file.rel, held.hTarget, file.rel, file.bReplace ? MOVE_REPLACE : 0)
                    == NO_ERROR)
             continue;
-        COPYJOB job;
-        job.relSource = job.relTarget = file.rel;
-        job.bKnownPlain = IsPlainFile(file.attributes);
-        job.bReplace = file.bReplace;
-        RunCopyJob(held, &job);
-        if (job.rc != NO_ERROR)
-            pNotCopied->push_back(Named(file.rel));
-        else if (!agreed.bCopy)
-            copiedSources.push_back(std::move(job));
+        COPYJOB& job = running.emplace_back(i, jobOf(i)).second;
+        if (bParallel)
+            pool.Submit(&job);
+        else
+            RunCopyJob(held, &job);
+        if (!bParallel || running.size() >= kWindow)
+            takeOne();
     }
+    while (!running.empty())
+        takeOne();
 
     // Children first, so that the time of a parent is set after its last
     // change; only what this run made takes the source's attributes.
@@ -209,9 +235,9 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         if (dirs[i].made && dirs[i].created)
             DosCopyDirAttributesAt(held.hSource, agreed.dirs[i].rel, held.hTarget, agreed.dirs[i].rel);
     }
-    for (const COPYJOB& job : copiedSources) {
-        if (!RemoveMovedSource(held, job))
-            pNotRemoved->push_back(Named(job.relSource));
+    for (const std::size_t i : copiedSources) {
+        if (!RemoveMovedSource(held, jobOf(i)))
+            pNotRemoved->push_back(Named(agreed.files[i].rel));
     }
     if (agreed.bCopy)
         return;

@@ -3,7 +3,13 @@
 // which ask them all before and then run without a window.
 #pragma once
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/filesys/dosfile.h"
 #include "platform/pm/pmwin.h"
@@ -64,3 +70,40 @@ std::string FirstPathOverLimit(const FILEOPBLOCK& op);
 
 // "\SUB" of "\SUB\NAME"; "" for a name at the top.
 std::string ParentOf(const std::string& rel);
+
+// A few threads that run copy jobs ahead of the thread that takes them.
+// Copying a tree of small files is per-file kernel work (create, copy,
+// link, close); run one at a time, 20,000 files of 0-64 KiB took 1.10 times
+// as long as cp -a. The taking thread still takes every file in list order:
+// the tree operation shows the progress line, waits for that file's job and
+// shows its boxes, so the user sees exactly what a copy one file at a time
+// shows. The tree operation hands over only files that can raise no
+// question.
+class COPYPOOL {
+public:
+    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
+    // No thread: Start fails and the caller copies on its own thread.
+    bool Start(unsigned nThreads);
+    // Jobs not yet taken are dropped: an operation that ends early (a
+    // failure shown, a Cancel) must not copy or remove behind it.
+    ~COPYPOOL();
+
+    // The job stays where it is until Wait has returned for it.
+    void Submit(COPYJOB* pJob);
+    void Wait(const COPYJOB* pJob);
+
+private:
+    void Work();
+
+    HELDPAIR& held_;
+    std::mutex lock_;
+    std::condition_variable workAvailable_;
+    std::condition_variable jobDone_;
+    std::deque<COPYJOB*> queue_;
+    std::unordered_set<const COPYJOB*> done_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// How many worker threads a tree copy may use (SetCopyThreadsForTests).
+unsigned CopyThreads();

@@ -1,14 +1,7 @@
 #include "fileops/copymove.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,8 +22,6 @@
 #include "resources/cmids.h"
 
 namespace {
-
-std::atomic<int> g_copyThreads{-1};
 
 // Shows what went wrong with a finished job, on the window thread.
 int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, ProgressLine* pProgress)
@@ -71,103 +62,6 @@ int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, Progress
     RunCopyJob(held, &job);
     return ReportCopyJob(owner, held, job, pProgress);
 }
-
-// A few threads that run copy jobs ahead of the window thread. Copying a
-// tree of small files is per-file kernel work (create, copy, link, close);
-// run one at a time, 20,000 files of 0-64 KiB took 1.10 times as long as
-// cp -a. The window thread still takes every file in list order: it shows
-// the progress line, waits for that file's job and shows its boxes, so the
-// user sees exactly what a copy one file at a time shows. Only files that
-// can raise no question are handed over.
-class COPYPOOL {
-public:
-    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
-    // No thread: Start fails and the caller copies on its own thread.
-    bool Start(unsigned nThreads)
-    {
-        try {
-            for (unsigned i = 0; i < nThreads; ++i)
-                threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-        }
-        return !threads_.empty();
-    }
-    ~COPYPOOL()
-    {
-        {
-            std::lock_guard guard(lock_);
-            stop_ = true;
-            // Jobs not yet taken are dropped: an operation that ends early
-            // (a failure shown, a Cancel) must not copy or remove behind it.
-            queue_.clear();
-        }
-        workAvailable_.notify_all();
-        for (std::thread& thread : threads_)
-            thread.join();
-    }
-
-    // The job stays where it is until Wait has returned for it.
-    void Submit(COPYJOB* pJob)
-    {
-        {
-            std::lock_guard guard(lock_);
-            queue_.push_back(pJob);
-        }
-        workAvailable_.notify_one();
-    }
-    void Wait(const COPYJOB* pJob)
-    {
-        std::unique_lock guard(lock_);
-        jobDone_.wait(guard, [&] { return done_.count(pJob) != 0; });
-        done_.erase(pJob);
-    }
-
-private:
-    void Work()
-    {
-        std::unique_lock guard(lock_);
-        for (;;) {
-            workAvailable_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-            if (queue_.empty())
-                return;
-            COPYJOB* pJob = queue_.front();
-            queue_.pop_front();
-            guard.unlock();
-            RunCopyJob(held_, pJob);
-            guard.lock();
-            done_.insert(pJob);
-            jobDone_.notify_all();
-        }
-    }
-
-    HELDPAIR& held_;
-    std::mutex lock_;
-    std::condition_variable workAvailable_;
-    std::condition_variable jobDone_;
-    std::deque<COPYJOB*> queue_;
-    std::unordered_set<const COPYJOB*> done_;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
-// How many worker threads a tree copy may use: the processors this process
-// may run on, not those of the machine (a process pinned to one processor
-// copies faster alone than with four threads taking turns on it).
-unsigned CopyThreads()
-{
-    const int forced = g_copyThreads.load();
-    if (forced >= 0)
-        return unsigned(forced);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const unsigned usable = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
-                                                                         : std::thread::hardware_concurrency();
-    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times
-    // cp -a, 4 threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the
-    // kernel's locks on the target directories take what the threads add.
-    return usable > 1 ? std::min(4u, usable) : 0u;
-}
-
 
 // A tree copy or move over the operation lists, in the steps the user sees:
 // the target directories, the files in list order with their questions,
@@ -607,11 +501,6 @@ bool ReadDeferredDirectories(const FILEOPBLOCK& op, const HELDPAIR& held)
 }
 
 }  // namespace
-
-void SetCopyThreadsForTests(int nThreads)
-{
-    g_copyThreads = nThreads;
-}
 
 int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
                  bool bCopy)

@@ -28,6 +28,7 @@ protected:
     {
         ClearOperationLists();
         ResetConfirmationFlags();
+        SetCopyThreadsForTests(-1);
     }
 
     // C:\S into C:\T.
@@ -111,23 +112,27 @@ TEST_F(AgreedCopyTest, WhatChangedSinceTheQuestionsIsNeverReplacedNorEntered)
         {"the source has gone", false, [](TestDir& t) { std::filesystem::remove(t.path("S/F")); }, {"F"},
          [](TestDir& t) { EXPECT_FALSE(t.exists("T/F")); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(tree.path("S"));
-        std::filesystem::remove_all(tree.path("T"));
-        std::filesystem::remove_all(tree.path("ELSEWHERE"));
-        tree.createFile("S/F", "f");
-        tree.createFile("S/D/a", "a");
-        tree.createFile("S/D/b", "b");
-        tree.createDir("T");
-        AGREEDCOPY agreed;
-        ASSERT_EQ(COPYMOVE_DONE, Agree(c.bCopy, Selection().file("F").dir("D"), &agreed));
-        c.meanwhile(tree);
-        Names notCopied, notRemoved;
-        Run(agreed, &notCopied, &notRemoved);
-        EXPECT_EQ(c.notCopied, notCopied);
-        EXPECT_TRUE(notRemoved.empty());
-        c.check(tree);
+    // On one thread, and with workers that copy ahead.
+    for (const int nThreads : {0, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (nThreads ? ", with workers" : ", on one thread"));
+            SetCopyThreadsForTests(nThreads);
+            std::filesystem::remove_all(tree.path("S"));
+            std::filesystem::remove_all(tree.path("T"));
+            std::filesystem::remove_all(tree.path("ELSEWHERE"));
+            tree.createFile("S/F", "f");
+            tree.createFile("S/D/a", "a");
+            tree.createFile("S/D/b", "b");
+            tree.createDir("T");
+            AGREEDCOPY agreed;
+            ASSERT_EQ(COPYMOVE_DONE, Agree(c.bCopy, Selection().file("F").dir("D"), &agreed));
+            c.meanwhile(tree);
+            Names notCopied, notRemoved;
+            Run(agreed, &notCopied, &notRemoved);
+            EXPECT_EQ(c.notCopied, notCopied);
+            EXPECT_TRUE(notRemoved.empty());
+            c.check(tree);
+        }
     }
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -149,7 +149,8 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         }
         return true;
     };
-    // Parents first: OpDirList holds every directory after its parent.
+    // Parents first: the directories stand in the order of OpDirList, each
+    // after its parent.
     auto makeDirectories = [&] {
         for (std::size_t i = 0; i < dirs.size(); ++i) {
             const std::string& rel = agreed.dirs[i].rel;

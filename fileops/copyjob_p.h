@@ -1,6 +1,7 @@
-// The copy and move of one file, shared inside the engine by the tree
-// operation, which asks its questions as it goes, and by agreed copies,
-// which ask them all before and then run without a window.
+// The copy and move of one file and the threads that run them ahead,
+// shared inside the engine by the tree operation, which asks its questions
+// as it goes, and by agreed copies, which ask them all before and then run
+// without a window.
 #pragma once
 
 #include <condition_variable>

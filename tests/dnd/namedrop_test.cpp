@@ -143,15 +143,20 @@ TEST_F(NamedDropTest, ADroppedFolderArrivesWhole)
         if (from.empty())
             GTEST_SKIP() << "no second file system to move across";
         MakeProject(from + "/PROJ");
+        // A dropped link to a directory is a link, never what it points to.
+        ASSERT_EQ(0, ::symlink("PROJ/sub", (from + "/TOSUB").c_str()));
         const ino_t inode = Lstat(from + "/PROJ").st_ino;
-        Drop({from + "/PROJ"}, c.op);
+        Drop({from + "/PROJ", from + "/TOSUB"}, c.op);
         EXPECT_TRUE(boxes->shown().empty()) << boxes->shown()[0].text;
         ExpectProject(dir.path("DEST/PROJ"));
+        EXPECT_EQ("PROJ/sub", fs::read_symlink(dir.path("DEST/TOSUB")).string());
+        EXPECT_EQ(c.op == DO_COPY, fs::is_symlink(from + "/TOSUB"));
         EXPECT_EQ(c.op == DO_COPY, fs::exists(from + "/PROJ"));
         if (c.op == DO_MOVE && !c.otherFileSystem)
             EXPECT_EQ(inode, Lstat(dir.path("DEST/PROJ")).st_ino) << "not renamed as a whole";
         EXPECT_GE(FileRow("PROJ"), 0);
         fs::remove_all(from + "/PROJ");
+        fs::remove(from + "/TOSUB");
     }
 }
 

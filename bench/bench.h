@@ -23,6 +23,7 @@ int BenchList(int argc, char** argv);
 int BenchCopy(int argc, char** argv);
 int BenchMove(int argc, char** argv);
 int BenchDelete(int argc, char** argv);
+int BenchDrop(int argc, char** argv);
 int BenchFill(int argc, char** argv);       // bench_ui.cpp
 int BenchResort(int argc, char** argv);
 int BenchSelectAll(int argc, char** argv);

@@ -3,10 +3,14 @@
 // with every question answered Yes and none of the operation questions due
 // (so the count they show is not made). SRC (a file or a directory) is selected
 // as one entry of its parent directory's listing; DSTDIR receives it.
+// dorvant-bench drop copy|move SRC DSTDIR: the same as a drop from another
+// application does it, agreed first and then run on a thread of its own.
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "bench/bench.h"
+#include "fileops/agreedcopy.h"
 #include "fileops/copymove.h"
 #include "fileops/deltree.h"
 #include "fileops/fileopblock.h"
@@ -37,7 +41,25 @@ bool Os2PathOf(const std::string& linuxPath, std::string* pOs2)
     return true;
 }
 
-int RunOperation(int nFileOp, const std::string& source, const std::string& targetDir)
+// The lists of a drop, agreed with every question answered Yes, and run
+// on a worker thread as the drop runs them.
+bool RunAgreed(bool bCopy, const std::string& target)
+{
+    HHELD hTarget;
+    if (DosHoldDirectory(target, HOLD_EXACT, &hTarget) != NO_ERROR)
+        return false;
+    AGREEDCOPY agreed;
+    const int result = AgreeCopyMove(nullptr, bCopy, hTarget, &agreed);
+    ClearOperationLists();
+    if (result != COPYMOVE_DONE)
+        return false;
+    std::vector<std::string> notCopied, notRemoved;
+    std::thread worker(RunAgreedCopyMove, std::cref(agreed), &notCopied, &notRemoved);
+    worker.join();
+    return notCopied.empty() && notRemoved.empty();
+}
+
+int RunOperation(int nFileOp, const std::string& source, const std::string& targetDir, bool bDrop = false)
 {
     // Relative arguments are taken before the drive map resets the current
     // directories to the roots.
@@ -73,11 +95,16 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
 
     // As the file operation dialog builds them with no question due: a move
     // reads only what it does not rename whole.
-    if (nFileOp == CM_MOVE)
+    if (nFileOp == CM_MOVE && !bDrop)
         BuildOperationListsDeferred(selection, parent, "*.*", parent);
     else
         BuildOperationLists(selection, parent, "*.*", parent);
     const std::size_t files = OpFileList.size();
+    if (bDrop) {
+        const bool ok = RunAgreed(nFileOp == CM_COPY, target);
+        std::printf("%zu\n", files);
+        return ok ? 0 : 1;
+    }
     FILEOPBLOCK op;
     op.nFileOp = nFileOp;
     op.sourceDir = parent;
@@ -115,4 +142,14 @@ int BenchDelete(int argc, char** argv)
         return 2;
     }
     return RunOperation(CM_DELETE, argv[0], "");
+}
+
+int BenchDrop(int argc, char** argv)
+{
+    const std::string op = argc == 3 ? argv[0] : "";
+    if (op != "copy" && op != "move") {
+        std::fprintf(stderr, "usage: dorvant-bench drop copy|move SRC DSTDIR\n");
+        return 2;
+    }
+    return RunOperation(op == "copy" ? CM_COPY : CM_MOVE, argv[1], argv[2], true);
 }

@@ -14,6 +14,7 @@ const BENCHCOMMAND kCommands[] = {
     {"copy", "SRC DSTDIR", BenchCopy},
     {"move", "SRC DSTDIR", BenchMove},
     {"delete", "SRC", BenchDelete},
+    {"drop", "copy|move SRC DSTDIR", BenchDrop},
     {"fill", "DIR", BenchFill},
     {"resort", "DIR", BenchResort},
     {"selectall", "DIR", BenchSelectAll},

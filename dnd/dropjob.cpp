@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <list>
 
-#include "platform/filesys/dosfile.h"
+#include "fileops/leftout.h"
 #include "ui/dragmsg.h"
 
 namespace {
@@ -39,35 +39,8 @@ std::string WithoutTrailingBackslash(std::string path)
 
 void DropCopyThread(DROPJOB* pJob)
 {
-    // Both sides are named by what was read from the disk: held exactly, so
-    // that a dropped "makefile" never replaces a "Makefile" beside it.
-    HHELD hTarget;
-    if (DosHoldDirectory(WithoutTrailingBackslash(pJob->targetDir), HOLD_EXACT, &hTarget) != NO_ERROR)
-        hTarget.reset();
-    std::string heldContainer;
-    HHELD hSource;
-    for (const DRAGITEM& item : pJob->items) {
-        if (item.sourceName.empty() || item.container.empty())
-            continue;
-        const std::string& name = item.sourceName;
-        const std::string rel = name[0] == '\\' ? name : "\\" + name;
-        if (pJob->usOperation != DO_COPY && pJob->usOperation != DO_MOVE)
-            continue;
-        const std::string container = WithoutTrailingBackslash(item.container);
-        if (!hSource || container != heldContainer) {
-            heldContainer = container;
-            if (DosHoldDirectory(container, HOLD_EXACT, &hSource) != NO_ERROR)
-                hSource.reset();
-        }
-        // A copy onto the file itself is refused by the copy, so a move into
-        // the directory the file is already in never deletes it.
-        if (!hSource || !hTarget || DosCopyAt(hSource, rel, hTarget, rel, DCPY_EXISTING, nullptr) != NO_ERROR) {
-            pJob->notCopied.push_back(name);
-            continue;
-        }
-        if (pJob->usOperation == DO_MOVE && DosDeleteAt(hSource, rel) != NO_ERROR)
-            pJob->notRemoved.push_back(name);
-    }
+    for (const AGREEDCOPY& agreed : pJob->agreed)
+        RunAgreedCopyMove(agreed, &pJob->notCopied, &pJob->notRemoved);
     // The last thing the thread does: after the post it touches nothing, and
     // the main window joins it before it reads the job.
     WinPostMsg(pJob->hwnd, WM_DROPDONE, pJob, nullptr);
@@ -113,21 +86,29 @@ std::string DropFailureText(const DROPJOB& job)
     const std::string target = WithoutTrailingBackslash(job.targetDir);
     std::string text;
     // One paragraph per kind of failure, each naming its files one a line.
-    const auto paragraph = [&text](const std::string& heading, const std::vector<std::string>& names) {
-        if (names.empty())
+    const auto paragraph = [&text](const std::string& lines) {
+        if (lines.empty())
             return;
         if (!text.empty())
             text += "\n\n";
-        text += heading;
-        for (const std::string& name : names)
-            text += "\n    " + name;
+        text += lines;
     };
-    paragraph(std::string(move ? "These files were not moved to " : "These files were not copied to ") + target
-                  + (move ? " and are still where they were:" : ":"),
-              job.notCopied);
-    paragraph("These files were copied to " + target + ", but their originals could not be removed:",
-              job.notRemoved);
-    paragraph("These files were not written to " + target + ":", job.notWritten);
+    const auto named = [](const std::string& heading, const std::vector<std::string>& names) {
+        std::string lines;
+        if (!names.empty())
+            lines = heading;
+        for (const std::string& name : names)
+            lines += "\n    " + name;
+        return lines;
+    };
+    paragraph(named(std::string(move ? "These files were not moved to " : "These files were not copied to ") + target
+                        + (move ? " and are still where they were:" : ":"),
+                    job.notCopied));
+    paragraph(named("These files were copied to " + target + ", but their originals could not be removed:",
+                    job.notRemoved));
+    paragraph(named("These files were not written to " + target + ":", job.notWritten));
+    paragraph(LeftOutUnreadableText(job.unreadableDirs));
+    paragraph(LeftOutUnusableText(job.unusableNames));
     return text;
 }
 

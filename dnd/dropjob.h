@@ -8,25 +8,32 @@
 #include <thread>
 #include <vector>
 
+#include "fileops/agreedcopy.h"
 #include "platform/drag/pmdrag.h"
 
-// What one drop asks for. The thread reads the items, the window and the
-// operation, and writes only the failure lists; the main window reads those
-// after it has joined the thread.
+// What one drop asks for. The thread reads what was agreed and writes only
+// the failure lists; the main window reads those after it has joined the
+// thread.
 struct DROPJOB {
     std::vector<DRAGITEM> items;
     HWND hwnd = nullptr;          // receives WM_DROPDONE
     USHORT usOperation = 0;       // DO_COPY or DO_MOVE
     std::string targetDir;        // the main window's current directory
+    // What the user agreed to before the thread started, one copy or move
+    // per directory the items came from.
+    std::vector<AGREEDCOPY> agreed;
     std::vector<std::string> notCopied;   // names whose copy failed: nothing changed for them
     std::vector<std::string> notRemoved;  // moves whose copy succeeded but whose source stays
     std::vector<std::string> notWritten;  // items their source was to write: name and reason
+    // Left out of the copy, told before it and named again at the end.
+    std::vector<std::string> unreadableDirs;
+    std::vector<std::string> unusableNames;
     std::thread worker;
 };
 
-// Copies (and for a move deletes, each only after its copy succeeded) every
-// item of the job into its target directory, then posts WM_DROPDONE with
-// the job to the job's window. Touches no window.
+// Runs what the job agreed (RunAgreedCopyMove: for a move, each source is
+// deleted only after its copy succeeded), then posts WM_DROPDONE with the
+// job to the job's window. Touches no window.
 void DropCopyThread(DROPJOB* pJob);
 
 // Starts a thread for the job and keeps the job until its WM_DROPDONE.
@@ -43,7 +50,7 @@ int RunningDropJobs();
 // targets ("C:\WORK\" becomes "C:\WORK").
 std::string WithoutTrailingBackslash(std::string path);
 
-// The message that names the items a drop could not copy or move, empty
-// when every item arrived.
+// The message that names the items a drop could not copy or move and what
+// it left out, empty when every item arrived whole.
 std::string DropFailureText(const DROPJOB& job);
 const char* DropFailureCaption(const DROPJOB& job);

@@ -5,6 +5,7 @@
 #include "dnd/dragconv.h"
 #include "dnd/dragout.h"
 #include "dnd/dropjob.h"
+#include "dnd/namedrop.h"
 #include "dnd/renderdrop.h"
 #include "resources/cmids.h"
 #include "ui/dframe.h"
@@ -57,14 +58,7 @@ void Drop(DFrame& frame, const DRAGINFO* pdinfo)
         RenderDrop(frame, items);
         return;
     }
-    auto job = std::make_unique<DROPJOB>();
-    job->items = std::move(items);
-    job->hwnd = frame.HWindow();
-    job->usOperation = usDropOperation;
-    job->targetDir = frame.szCurrentDir;
-    ++DragConversations;
-    UpdateCloseItem(frame.HWindow());
-    StartDropJob(std::move(job));
+    NamedFilesDrop(frame, items);
 }
 
 void EndDropConversation(DFrame& frame, const DROPJOB* pJob)

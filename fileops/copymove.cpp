@@ -1,19 +1,13 @@
 #include "fileops/copymove.h"
 
-#include <sched.h>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "fileops/confirm.h"
+#include "fileops/copyjob_p.h"
 #include "fileops/fileopblock.h"
 #include "fileops/filetool_p.h"
 #include "fileops/formats.h"
@@ -28,84 +22,6 @@
 #include "resources/cmids.h"
 
 namespace {
-
-std::atomic<int> g_copyThreads{-1};
-
-// An entry that exists as anything but a directory. Hidden, system and
-// dot-files are found like any other: an existing target is an existing
-// target whatever its attributes.
-bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
-{
-    return hDir && DosQueryPathInfoAt(hDir, rel, pInfo) == NO_ERROR && !(pInfo->attrFile & FILE_DIRECTORY);
-}
-
-std::string CopyErrorPrefix(bool bCopy, APIRET rc)
-{
-    const std::string verb = bCopy ? "Error copying file" : "Error moving file";
-    switch (rc) {
-    case ERROR_DISK_FULL:
-        return verb + " (Out of disk space?): ";
-    case ERROR_CIRCULARITY_REQUESTED:
-        if (!bCopy)
-            return verb + " (Parent can't be moved to its own subdirectory!): ";
-        return verb + " (Parent can't be copied to its own subdirectory!): ";
-    case ERROR_FILENAME_EXCED_RANGE:
-        return verb + " (Path too long): ";
-    default:
-        return verb + ": ";
-    }
-}
-
-void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source,
-                   const std::string& target)
-{
-    FiletoolBox(owner, CopyErrorPrefix(bCopy, rc) + source + "\n to " + target + ".",
-                bCopy ? "Can't Copy File" : "Can't Move File", MB_OK | MB_ICONEXCLAMATION);
-}
-
-// The two directories an operation works beneath, and what the paths of
-// its lists are shown as. A source directory that has gone leaves hSource
-// empty: each of its files is then reported as not found.
-struct HELDPAIR {
-    HHELD hSource;
-    HHELD hTarget;
-    std::string sourceDir;  // OS/2 paths, for the messages
-    std::string targetDir;
-    bool bRenames = false;  // a move within one file system renames
-    DOSLINKS links;         // hard links among the copied files stay linked
-};
-
-// One file of the operation: where it comes from and goes to, below the
-// held directories and as shown.
-struct COPYJOB {
-    std::string relSource;
-    std::string relTarget;
-    bool bCopy = true;
-    bool bKnownPlain = false;  // the listing saw the source as a plain file
-    APIRET rc = NO_ERROR;      // of the copy
-    bool removed = false;      // the source of a move is gone
-};
-
-// The file-system work of one file, free of windows so that it may run on
-// a worker thread: the copy and, for a move, the removal of the source.
-void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
-{
-    if (!held.hSource) {
-        pJob->rc = ERROR_FILE_NOT_FOUND;
-        return;
-    }
-    // The copy service refuses a copy onto the same file (device and
-    // inode), so a move onto itself never reaches the delete below.
-    pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         DCPY_EXISTING | DCPY_FAILEAS, &held.links);
-    if (pJob->rc != NO_ERROR || pJob->bCopy)
-        return;
-    // A source the listing saw as plain needs no attribute change first;
-    // should its delete fail, the attributes are cleared and it is tried again.
-    pJob->removed = (pJob->bKnownPlain && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR)
-        || (ClearProtectionAt(held.hSource, pJob->relSource) == NO_ERROR
-            && DosDeleteAt(held.hSource, pJob->relSource) == NO_ERROR);
-}
 
 // Shows what went wrong with a finished job, on the window thread.
 int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, ProgressLine* pProgress)
@@ -128,30 +44,6 @@ int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, Progress
     return COPYMOVE_DONE;
 }
 
-// Whether the copy may go ahead: the questions about an existing target.
-// mayExist false: the target is known not to exist, nothing is looked up.
-// *pExists: the target was found (and the user agreed to replace it).
-int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
-                  ProgressLine* pProgress)
-{
-    *pExists = false;
-    FILESTATUS3 target, source;
-    if (!mayExist || !FoundFile(held.hTarget, job.relTarget, &target))
-        return COPYMOVE_DONE;
-    *pExists = true;
-    if (!FoundFile(held.hSource, job.relSource, &source)) {
-        if (pProgress)
-            pProgress->Flush();
-        FiletoolBox(owner, "Unexpected error. Source file doesn't exist.", "Source File Not Found",
-                    MB_OK | MB_ICONEXCLAMATION);
-        return COPYMOVE_NOT_DONE;
-    }
-    if (pProgress && OverwriteQuestionDue())
-        pProgress->Flush();
-    return AskOverwriteText(owner, OverwriteFileText(held.targetDir + job.relTarget, target),
-                            OverwriteFileText(held.sourceDir + job.relSource, source));
-}
-
 // One file on the window thread: the questions, then a rename where the
 // move stays on one file system, else the copy (and the source's removal).
 int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, ProgressLine* pProgress)
@@ -169,125 +61,6 @@ int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, Progress
         return COPYMOVE_DONE;
     RunCopyJob(held, &job);
     return ReportCopyJob(owner, held, job, pProgress);
-}
-
-// A few threads that run copy jobs ahead of the window thread. Copying a
-// tree of small files is per-file kernel work (create, copy, link, close);
-// run one at a time, 20,000 files of 0-64 KiB took 1.10 times as long as
-// cp -a. The window thread still takes every file in list order: it shows
-// the progress line, waits for that file's job and shows its boxes, so the
-// user sees exactly what a copy one file at a time shows. Only files that
-// can raise no question are handed over.
-class COPYPOOL {
-public:
-    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
-    // No thread: Start fails and the caller copies on its own thread.
-    bool Start(unsigned nThreads)
-    {
-        try {
-            for (unsigned i = 0; i < nThreads; ++i)
-                threads_.emplace_back([this] { Work(); });
-        } catch (const std::system_error&) {
-        }
-        return !threads_.empty();
-    }
-    ~COPYPOOL()
-    {
-        {
-            std::lock_guard guard(lock_);
-            stop_ = true;
-            // Jobs not yet taken are dropped: an operation that ends early
-            // (a failure shown, a Cancel) must not copy or remove behind it.
-            queue_.clear();
-        }
-        workAvailable_.notify_all();
-        for (std::thread& thread : threads_)
-            thread.join();
-    }
-
-    // The job stays where it is until Wait has returned for it.
-    void Submit(COPYJOB* pJob)
-    {
-        {
-            std::lock_guard guard(lock_);
-            queue_.push_back(pJob);
-        }
-        workAvailable_.notify_one();
-    }
-    void Wait(const COPYJOB* pJob)
-    {
-        std::unique_lock guard(lock_);
-        jobDone_.wait(guard, [&] { return done_.count(pJob) != 0; });
-        done_.erase(pJob);
-    }
-
-private:
-    void Work()
-    {
-        std::unique_lock guard(lock_);
-        for (;;) {
-            workAvailable_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-            if (queue_.empty())
-                return;
-            COPYJOB* pJob = queue_.front();
-            queue_.pop_front();
-            guard.unlock();
-            RunCopyJob(held_, pJob);
-            guard.lock();
-            done_.insert(pJob);
-            jobDone_.notify_all();
-        }
-    }
-
-    HELDPAIR& held_;
-    std::mutex lock_;
-    std::condition_variable workAvailable_;
-    std::condition_variable jobDone_;
-    std::deque<COPYJOB*> queue_;
-    std::unordered_set<const COPYJOB*> done_;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
-};
-
-// How many worker threads a tree copy may use: the processors this process
-// may run on, not those of the machine (a process pinned to one processor
-// copies faster alone than with four threads taking turns on it).
-unsigned CopyThreads()
-{
-    const int forced = g_copyThreads.load();
-    if (forced >= 0)
-        return unsigned(forced);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const unsigned usable = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
-                                                                         : std::thread::hardware_concurrency();
-    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times
-    // cp -a, 4 threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the
-    // kernel's locks on the target directories take what the threads add.
-    return usable > 1 ? std::min(4u, usable) : 0u;
-}
-
-// The longest path the operation would form on either side, to refuse it
-// before anything is created.
-std::string FirstPathOverLimit(const FILEOPBLOCK& op)
-{
-    if (!OpPathOverLimit.empty())
-        return OpPathOverLimit;
-    for (const auto* list : {&OpDirList, &OpFileList}) {
-        for (const std::string& entry : *list) {
-            if (op.sourceDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.sourceDir + entry;
-            if (op.targetDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.targetDir + entry;
-        }
-    }
-    return {};
-}
-
-std::string ParentOf(const std::string& rel)
-{
-    const std::size_t slash = rel.rfind('\\');
-    return slash == std::string::npos ? std::string() : rel.substr(0, slash);
 }
 
 // A tree copy or move over the operation lists, in the steps the user sees:
@@ -728,11 +501,6 @@ bool ReadDeferredDirectories(const FILEOPBLOCK& op, const HELDPAIR& held)
 }
 
 }  // namespace
-
-void SetCopyThreadsForTests(int nThreads)
-{
-    g_copyThreads = nThreads;
-}
 
 int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
                  bool bCopy)

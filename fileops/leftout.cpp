@@ -1,8 +1,5 @@
 #include "fileops/leftout.h"
 
-#include <string>
-#include <vector>
-
 #include "fileops/filetool_p.h"
 #include "fileops/oplists.h"
 
@@ -58,21 +55,29 @@ bool AskAboutLeftOut(HWND owner)
     return true;
 }
 
+std::string LeftOutUnreadableText(const std::vector<std::string>& unreadableDirs)
+{
+    if (unreadableDirs.empty())
+        return {};
+    if (unreadableDirs.size() == 1)
+        return "The contents of directory " + unreadableDirs[0] + " were left out: it can't be read.";
+    return "The contents of these directories were left out: they can't be read." + PathLines(unreadableDirs);
+}
+
+std::string LeftOutUnusableText(const std::vector<std::string>& unusableNames)
+{
+    if (unusableNames.empty())
+        return {};
+    if (unusableNames.size() == 1)
+        return "The name " + unusableNames[0] + " holds a backslash and was left out.";
+    return "These names hold a backslash and were left out:" + PathLines(unusableNames);
+}
+
 void ReportLeftOut(HWND owner)
 {
     const ULONG style = MB_OK | MB_ICONEXCLAMATION;
-    if (OpUnreadableDirs.size() == 1)
-        FiletoolBox(owner, "The contents of directory " + OpUnreadableDirs[0] + " were left out: it can't be read.",
-                    kUnreadableCaption, style);
-    else if (!OpUnreadableDirs.empty())
-        FiletoolBox(owner,
-                    "The contents of these directories were left out: they can't be read."
-                        + PathLines(OpUnreadableDirs),
-                    kUnreadableCaption, style);
-    if (OpUnusableNames.size() == 1)
-        FiletoolBox(owner, "The name " + OpUnusableNames[0] + " holds a backslash and was left out.",
-                    kUnusableCaption, style);
-    else if (!OpUnusableNames.empty())
-        FiletoolBox(owner, "These names hold a backslash and were left out:" + PathLines(OpUnusableNames),
-                    kUnusableCaption, style);
+    if (!OpUnreadableDirs.empty())
+        FiletoolBox(owner, LeftOutUnreadableText(OpUnreadableDirs), kUnreadableCaption, style);
+    if (!OpUnusableNames.empty())
+        FiletoolBox(owner, LeftOutUnusableText(OpUnusableNames), kUnusableCaption, style);
 }

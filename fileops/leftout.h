@@ -5,6 +5,9 @@
 // left behind.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/pm/pmwin.h"
 
 // Asks once per kind, after the lists are built and before anything is
@@ -14,3 +17,8 @@ bool AskAboutLeftOut(HWND owner);
 
 // Says it once more when the operation has run to its end.
 void ReportLeftOut(HWND owner);
+
+// The texts of ReportLeftOut for these lists, for a report that names them
+// beside other things; empty where a list is empty.
+std::string LeftOutUnreadableText(const std::vector<std::string>& unreadableDirs);
+std::string LeftOutUnusableText(const std::vector<std::string>& unusableNames);

@@ -169,29 +169,29 @@ TEST_F(DropTest, ItemsThatDoNotArriveAreNamedOnceAndTheirSourcesStay)
 {
     dir.createFile("d/GOOD.TXT", "new");
     dir.createFile("d/LOCKED.TXT", "new");
-    dir.createDir("d/FOLDER");
-    dir.createFile("d/FOLDER/IN.TXT", "in");
+    dir.createFile("d/GONE.TXT", "new");
     dir.createFile("DEST/LOCKED.TXT", "old");
     ::chmod(dir.path("DEST/LOCKED.TXT").c_str(), 0444);  // read-only: DosCopy refuses to replace it
     MapDrives("D=d");
     QMimeData mime;
-    Offer(mime, {"d/GOOD.TXT", "d/LOCKED.TXT", "d/FOLDER"});
+    Offer(mime, {"d/GOOD.TXT", "d/LOCKED.TXT", "d/GONE.TXT"});
     DRAGINFO info = Info(mime, DO_MOVE);
     ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    std::filesystem::remove(dir.path("d/GONE.TXT"));
+    boxes->expect("Confirm Overwrite", MBID_YES);
     boxes->expect("Can't Move Dropped Files", MBID_OK);
     Drop(info);
     ASSERT_TRUE(AllDone());
-    ASSERT_EQ(1u, boxes->shown().size());
+    ASSERT_EQ(2u, boxes->shown().size());
     EXPECT_EQ("These files were not moved to C:\\DEST and are still where they were:\n"
-              "    LOCKED.TXT\n    FOLDER",
-              boxes->shown()[0].text);
-    EXPECT_EQ(main->HWindow(), boxes->shown()[0].hwndOwner);
-    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes->shown()[0].flStyle);
+              "    GONE.TXT\n    LOCKED.TXT",
+              boxes->shown()[1].text);
+    EXPECT_EQ(main->HWindow(), boxes->shown()[1].hwndOwner);
+    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes->shown()[1].flStyle);
     EXPECT_EQ("new", dir.read("DEST/GOOD.TXT"));
     EXPECT_FALSE(dir.exists("d/GOOD.TXT"));
     EXPECT_EQ("old", dir.read("DEST/LOCKED.TXT"));
     EXPECT_EQ("new", dir.read("d/LOCKED.TXT"));
-    EXPECT_EQ("in", dir.read("d/FOLDER/IN.TXT"));
 }
 
 // A dropped "makefile" is a name of its own: it replaced the "Makefile"

@@ -4,9 +4,11 @@
 //   dndpeer target OUT          a window "DndPeer Target" that takes any drop
 //                               of URLs and writes them, one a line, to OUT
 //   dndpeer source OUT PATH...  a window "DndPeer Source" that drags the
-//                               files PATH... as file:// URLs when pressed
-//                               and writes to OUT the action the target
-//                               agreed: copy, move, link or ignore
+//                               files and folders PATH... as file:// URLs
+//                               when pressed (a folder's with a trailing
+//                               slash, as some file managers write it) and
+//                               writes to OUT the action the target agreed:
+//                               copy, move, link or ignore
 //
 // OUT is written whole under another name and renamed into place, so a
 // script that waits for it never reads half of it.
@@ -15,6 +17,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -75,8 +78,10 @@ protected:
         auto* drag = new QDrag(this);
         auto* mime = new QMimeData;
         QList<QUrl> urls;
-        for (const QString& path : paths_)
-            urls.push_back(QUrl::fromLocalFile(path));
+        for (const QString& path : paths_) {
+            const bool folder = QFileInfo(path).isDir() && !path.endsWith('/');
+            urls.push_back(QUrl::fromLocalFile(folder ? path + '/' : path));
+        }
         mime->setUrls(urls);
         drag->setMimeData(mime);
         // Proposes a move, as a file manager does on one file system: the

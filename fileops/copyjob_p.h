@@ -1,0 +1,110 @@
+// The copy and move of one file and the threads that run them ahead,
+// shared inside the engine by the tree operation, which asks its questions
+// as it goes, and by agreed copies, which ask them all before and then run
+// without a window.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/filesys/dosfile.h"
+#include "platform/pm/pmwin.h"
+
+struct FILEOPBLOCK;
+class ProgressLine;
+
+// The two directories an operation works beneath, and what the paths of
+// its lists are shown as. A source directory that has gone leaves hSource
+// empty: each of its files is then reported as not found.
+struct HELDPAIR {
+    HHELD hSource;
+    HHELD hTarget;
+    std::string sourceDir;  // OS/2 paths, for the messages
+    std::string targetDir;
+    bool bRenames = false;  // a move within one file system renames
+    DOSLINKS links;         // hard links among the copied files stay linked
+};
+
+// One file of the operation: where it comes from and goes to, below the
+// held directories and as shown.
+struct COPYJOB {
+    std::string relSource;
+    std::string relTarget;
+    bool bCopy = true;
+    bool bKnownPlain = false;  // the listing saw the source as a plain file
+    // An existing target may be replaced. Off where nobody was asked: a
+    // file that takes the target's name meanwhile is then never replaced.
+    bool bReplace = true;
+    APIRET rc = NO_ERROR;      // of the copy
+    bool removed = false;      // the source of a move is gone
+};
+
+// An entry that exists as anything but a directory. Hidden, system and
+// dot-files are found like any other: an existing target is an existing
+// target whatever its attributes.
+bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo);
+
+void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source, const std::string& target);
+
+// The file-system work of one file, free of windows so that it may run on
+// a worker thread: the copy and, for a move, the removal of the source.
+void RunCopyJob(HELDPAIR& held, COPYJOB* pJob);
+
+// The removal of the source of a move whose copy succeeded.
+bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job);
+
+// Whether the copy may go ahead: the questions about an existing target.
+// mayExist false: the target is known not to exist, nothing is looked up.
+// *pExists: the target was found (and the user agreed to replace it).
+// pProgress may be null.
+int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
+                  ProgressLine* pProgress);
+
+// The longest path the operation would form on either side, to refuse it
+// before anything is created.
+std::string FirstPathOverLimit(const FILEOPBLOCK& op);
+
+// "\SUB" of "\SUB\NAME"; "" for a name at the top.
+std::string ParentOf(const std::string& rel);
+
+// A few threads that run copy jobs ahead of the thread that takes them.
+// Copying a tree of small files is per-file kernel work (create, copy,
+// link, close); run one at a time, 20,000 files of 0-64 KiB took 1.10 times
+// as long as cp -a. The taking thread still takes every file in list order:
+// the tree operation shows the progress line, waits for that file's job and
+// shows its boxes, so the user sees exactly what a copy one file at a time
+// shows. The tree operation hands over only files that can raise no
+// question.
+class COPYPOOL {
+public:
+    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
+    // No thread: Start fails and the caller copies on its own thread.
+    bool Start(unsigned nThreads);
+    // Jobs not yet taken are dropped: an operation that ends early (a
+    // failure shown, a Cancel) must not copy or remove behind it.
+    ~COPYPOOL();
+
+    // The job stays where it is until Wait has returned for it.
+    void Submit(COPYJOB* pJob);
+    void Wait(const COPYJOB* pJob);
+
+private:
+    void Work();
+
+    HELDPAIR& held_;
+    std::mutex lock_;
+    std::condition_variable workAvailable_;
+    std::condition_variable jobDone_;
+    std::deque<COPYJOB*> queue_;
+    std::unordered_set<const COPYJOB*> done_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// How many worker threads a tree copy may use (SetCopyThreadsForTests).
+unsigned CopyThreads();

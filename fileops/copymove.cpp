@@ -88,6 +88,8 @@ private:
         DIRSTATE state = DIR_MADE;
         std::size_t top = 0;  // for DIR_BELOW: the directory that decides
         bool created = false; // made by this operation: its attributes follow the source's
+        bool bTimesKnown = false;
+        DOSDIRTIMES before;   // the source's times when it was made, before its files left
     };
 
     void PlanWholeRenames();
@@ -160,6 +162,10 @@ bool TREEOP::MakeDirectory(std::size_t i)
     const APIRET rc = DosCreateDirAt(held_.hTarget, rel, &created);
     if (rc == NO_ERROR) {
         dirs_[i].created = created;
+        // A move takes the files out of the source directory, which changes
+        // its last-write time: the time it had now is the one to keep.
+        dirs_[i].bTimesKnown = created && held_.hSource
+            && DosQueryDirTimesAt(held_.hSource, rel, &dirs_[i].before) == NO_ERROR;
         if (created)
             freshNames_[rel];
         return true;
@@ -400,7 +406,8 @@ void TREEOP::FinishDirectories()
     // change; only what this operation made takes the source's attributes.
     for (std::size_t i = OpDirList.size(); i-- > 0;) {
         if (dirs_[i].state == DIR_MADE && dirs_[i].created && held_.hSource)
-            DosCopyDirAttributesAt(held_.hSource, OpDirList[i], held_.hTarget, OpDirList[i]);
+            DosCopyDirAttributesAt(held_.hSource, OpDirList[i], held_.hTarget, OpDirList[i],
+                                   dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
     }
 }
 

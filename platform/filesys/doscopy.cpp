@@ -379,11 +379,15 @@ APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULO
 
 }  // namespace
 
-APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd)
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTimes)
 {
     struct stat source;
     if (::fstat(srcDirFd, &source) != 0)
         return ReadError(errno);
+    if (pTimes) {
+        source.st_atim = pTimes[0];
+        source.st_mtim = pTimes[1];
+    }
     // Set-group-ID and sticky bits of a directory are kept (the group its
     // new files get, and who may remove them); set-user-ID means nothing on
     // a directory here.

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -253,8 +254,16 @@ APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD
 // relSource: permission bits, last-write time, user extended attributes,
 // and owner and group where the process may. Called once its contents are
 // written, since writing them changes its time.
+// pTimesBefore, when given, are the source's times as they were before the
+// operation changed it (a move takes out what the directory held, which
+// changes its last-write time): those are kept instead.
+struct DOSDIRTIMES {
+    timespec atime{};
+    timespec mtime{};
+};
+APIRET DosQueryDirTimesAt(const HHELD& hDir, const std::string& rel, DOSDIRTIMES* pTimes);
 APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                              const std::string& relTarget);
+                              const std::string& relTarget, const DOSDIRTIMES* pTimesBefore = nullptr);
 
 // ---------------------------------------------------------------- drives
 

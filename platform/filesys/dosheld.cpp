@@ -441,8 +441,21 @@ APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD
     }
 }
 
+APIRET DosQueryDirTimesAt(const HHELD& hDir, const std::string& rel, DOSDIRTIMES* pTimes)
+{
+    FDREF dir;
+    if (APIRET rc = OpenHeldDir(*hDir, rel, &dir); rc != NO_ERROR)
+        return rc;
+    struct stat st;
+    if (::fstat(dir->fd, &st) != 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    pTimes->atime = st.st_atim;
+    pTimes->mtime = st.st_mtim;
+    return NO_ERROR;
+}
+
 APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                              const std::string& relTarget)
+                              const std::string& relTarget, const DOSDIRTIMES* pTimesBefore)
 {
     FDREF source, target;
     if (APIRET rc = OpenHeldDir(*hSource, relSource, &source); rc != NO_ERROR)
@@ -459,5 +472,8 @@ APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource
     if (to < 0)
         return FromErrno(errno, ERROR_PATH_NOT_FOUND);
     FDHOLD holdTo(to);
-    return CopyDirectoryAttributes(from, to);
+    if (!pTimesBefore)
+        return CopyDirectoryAttributes(from, to);
+    const timespec times[2] = {pTimesBefore->atime, pTimesBefore->mtime};
+    return CopyDirectoryAttributes(from, to, times);
 }

@@ -186,7 +186,8 @@ APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source);
 // directory stays 700), and the last-write time, from srcDirFd onto
 // dstDirFd. Both descriptors are open directories (O_RDONLY | O_DIRECTORY;
 // an O_PATH descriptor reaches no extended attributes).
-APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd);
+// pTimes (last access, last write), when given, stand for the source's.
+APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTimes = nullptr);
 
 // ---------------------------------------------------------------- errors
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -679,4 +680,47 @@ TEST_F(CopyMoveTest, ADeferredMoveReadsOnlyWhatItDoesNotRename)
     EXPECT_EQ("in", tree.read("T/Z/IN.TXT"));
     EXPECT_EQ("there", tree.read("T/Z/THERE.TXT"));
     EXPECT_FALSE(tree.exists("S/Z"));
+}
+
+// A move takes the files out of its source directories as it goes, which
+// changes their last-write times: the directories it made got the time of
+// the move instead of their sources' (across file systems, and where files
+// are renamed into a directory it made).
+TEST_F(CopyMoveTest, MovedDirectoriesKeepTheirTimes)
+{
+    auto mtime = [](const std::string& path) {
+        struct stat st = {};
+        ::lstat(path.c_str(), &st);
+        return st.st_mtim.tv_sec;
+    };
+    auto makeTree = [&] {
+        tree.createFile("S/D/SUB/A.TXT", "a");
+        tree.createFile("S/D/SUB/B.DOC", "b");
+        tree.createFile("S/D/C.TXT", "c");
+        for (const char* rel : {"S/D/SUB", "S/D"}) {
+            const timespec times[2] = {{1400000000, 0}, {1400000000, 0}};
+            ASSERT_EQ(0, ::utimensat(AT_FDCWD, tree.path(rel).c_str(), times, 0));
+        }
+    };
+    Selection sel;
+    sel.dir("D");
+    // Within one file system with a mask, file by file into made directories.
+    makeTree();
+    {
+        ScriptedBoxes boxes;
+        ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T", "", "*.TXT"));
+    }
+    EXPECT_EQ(1400000000, mtime(tree.path("T/D")));
+    EXPECT_EQ(1400000000, mtime(tree.path("T/D/SUB")));
+    std::filesystem::remove_all(tree.path("S/D"));
+
+    const std::string other = tree.mapOtherFileSystem('D');
+    if (other.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    makeTree();
+    ScriptedBoxes boxes;
+    ASSERT_TRUE(Run(CM_MOVE, sel, "D:"));
+    EXPECT_EQ(1400000000, mtime(other + "/D"));
+    EXPECT_EQ(1400000000, mtime(other + "/D/SUB"));
+    EXPECT_FALSE(tree.exists("S/D"));
 }

@@ -171,6 +171,17 @@ APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::s
     return NO_ERROR;
 }
 
+APIRET OpenHeldDirForReading(HELDDIR& held, const std::string& relDir, int* pFd)
+{
+    FDREF dir;
+    if (APIRET rc = OpenHeldDir(held, relDir, &dir); rc != NO_ERROR)
+        return rc;
+    // The held descriptor only finds the directory; reading it needs one
+    // that may read it, and opening that is where an unreadable one shows.
+    *pFd = ::openat(dir->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return *pFd < 0 ? FromErrno(errno, ERROR_PATH_NOT_FOUND) : NO_ERROR;
+}
+
 std::string FdPath(int dirFd, const std::string& name)
 {
     char proc[40];
@@ -249,14 +260,9 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     pEntries->clear();
     if (pUnusable)
         pUnusable->clear();
-    FDREF dir;
-    if (APIRET rc = OpenHeldDir(*hDir, rel, &dir); rc != NO_ERROR)
+    int fd = -1;
+    if (APIRET rc = OpenHeldDirForReading(*hDir, rel, &fd); rc != NO_ERROR)
         return rc;
-    // The held descriptor only finds the directory; reading needs one that
-    // may read it, and opening that is where an unreadable one shows.
-    const int fd = ::openat(dir->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
     FDHOLD reading(fd);
     std::vector<std::string> names;
     APIRET rc = ReadNames(fd, &names, pUnusable);
@@ -376,27 +382,44 @@ APIRET DosCreateDirAt(const HHELD& hDir, const std::string& rel, bool* pfCreated
     return S_ISDIR(st.st_mode) ? NO_ERROR : ERROR_ACCESS_DENIED;
 }
 
+namespace {
+
+// The directories and names of a source and a target. A source whose
+// directory is not there is a source not found.
+struct BOTHENDS {
+    FDREF sourceDir, targetDir;
+    std::string sourceName, targetName;
+};
+
+APIRET OpenBothEnds(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
+                    const std::string& relTarget, BOTHENDS* pEnds)
+{
+    if (APIRET rc = OpenHeldParent(*hSource, relSource, &pEnds->sourceDir, &pEnds->sourceName); rc != NO_ERROR)
+        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
+    return OpenHeldParent(*hTarget, relTarget, &pEnds->targetDir, &pEnds->targetName);
+}
+
+}  // namespace
+
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                  const std::string& relTarget, ULONG option, DOSLINKS* pLinks)
 {
-    FDREF sourceDir, targetDir;
-    std::string sourceName, targetName;
-    if (APIRET rc = OpenHeldParent(*hSource, relSource, &sourceDir, &sourceName); rc != NO_ERROR)
-        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
-    if (APIRET rc = OpenHeldParent(*hTarget, relTarget, &targetDir, &targetName); rc != NO_ERROR)
+    BOTHENDS ends;
+    if (APIRET rc = OpenBothEnds(hSource, relSource, hTarget, relTarget, &ends); rc != NO_ERROR)
         return rc;
-    return CopyEntry(sourceDir, sourceName, targetDir, targetName, option, pLinks);
+    return CopyEntry(ends.sourceDir, ends.sourceName, ends.targetDir, ends.targetName, option, pLinks);
 }
 
 APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                  const std::string& relTarget, ULONG flMove)
 {
-    FDREF sourceDir, targetDir;
-    std::string sourceName, targetName;
-    if (APIRET rc = OpenHeldParent(*hSource, relSource, &sourceDir, &sourceName); rc != NO_ERROR)
-        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
-    if (APIRET rc = OpenHeldParent(*hTarget, relTarget, &targetDir, &targetName); rc != NO_ERROR)
+    BOTHENDS ends;
+    if (APIRET rc = OpenBothEnds(hSource, relSource, hTarget, relTarget, &ends); rc != NO_ERROR)
         return rc;
+    const FDREF& sourceDir = ends.sourceDir;
+    const FDREF& targetDir = ends.targetDir;
+    const std::string& sourceName = ends.sourceName;
+    const std::string& targetName = ends.targetName;
     struct stat src;
     if (::fstatat(sourceDir->fd, sourceName.c_str(), &src, AT_SYMLINK_NOFOLLOW) != 0)
         return FromErrno(errno, ERROR_FILE_NOT_FOUND);
@@ -457,20 +480,14 @@ APIRET DosQueryDirTimesAt(const HHELD& hDir, const std::string& rel, DOSDIRTIMES
 APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                               const std::string& relTarget, const DOSDIRTIMES* pTimesBefore)
 {
-    FDREF source, target;
-    if (APIRET rc = OpenHeldDir(*hSource, relSource, &source); rc != NO_ERROR)
+    // Extended attributes are reached only through descriptors that open
+    // the directories.
+    int from = -1, to = -1;
+    if (APIRET rc = OpenHeldDirForReading(*hSource, relSource, &from); rc != NO_ERROR)
         return rc;
-    if (APIRET rc = OpenHeldDir(*hTarget, relTarget, &target); rc != NO_ERROR)
-        return rc;
-    // The held descriptors only find the directories; their attributes are
-    // reached through descriptors that open them.
-    const int from = ::openat(source->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (from < 0)
-        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
     FDHOLD holdFrom(from);
-    const int to = ::openat(target->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (to < 0)
-        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    if (APIRET rc = OpenHeldDirForReading(*hTarget, relTarget, &to); rc != NO_ERROR)
+        return rc;
     FDHOLD holdTo(to);
     if (!pTimesBefore)
         return CopyDirectoryAttributes(from, to);

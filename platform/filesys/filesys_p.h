@@ -143,6 +143,9 @@ using FDREF = std::shared_ptr<const FDHOLD>;
 // never through a link.
 APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir);
 APIRET OpenHeldParent(HELDDIR& held, const std::string& rel, FDREF* pDir, std::string* pName);
+// A descriptor that may read the directory relDir (the caller closes it):
+// where an unreadable directory shows.
+APIRET OpenHeldDirForReading(HELDDIR& held, const std::string& relDir, int* pFd);
 // The /proc name of name in the open directory dirFd (the directory itself
 // when name is empty): path calls through it act in that directory.
 std::string FdPath(int dirFd, const std::string& name);

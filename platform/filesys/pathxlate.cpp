@@ -274,17 +274,29 @@ APIRET ParseOs2Path(const std::string& os2Path, OS2PATH* pPath)
     return NO_ERROR;
 }
 
+namespace {
+
+// The Linux path of a parsed path as written: drive, components and path
+// filled in, nothing looked at yet.
+APIRET PlaceOnDrive(OS2PATH path, RESOLVED* pOut, std::string* pRoot)
+{
+    pOut->drive = path.drive;
+    *pRoot = DriveRoot(path.drive);
+    if (pRoot->empty())
+        return ERROR_INVALID_DRIVE;
+    pOut->components = std::move(path.components);
+    pOut->linuxPath = JoinLinux(*pRoot, pOut->components);
+    return pOut->linuxPath.size() > MAX_PATH_BYTES ? ERROR_FILENAME_EXCED_RANGE : NO_ERROR;
+}
+
+}  // namespace
+
 APIRET ResolveParsed(OS2PATH path, bool allowMissingLast, RESOLVED* pOut)
 {
     RESOLVED out;
-    out.drive = path.drive;
-    std::string root = DriveRoot(path.drive);
-    if (root.empty())
-        return ERROR_INVALID_DRIVE;
-    out.components = std::move(path.components);
-    out.linuxPath = JoinLinux(root, out.components);
-    if (out.linuxPath.size() > MAX_PATH_BYTES)
-        return ERROR_FILENAME_EXCED_RANGE;
+    std::string root;
+    if (APIRET rc = PlaceOnDrive(std::move(path), &out, &root); rc != NO_ERROR)
+        return rc;
     // A copy into one directory asks for one new name after another. Where
     // the parent has a valid name index, one look at the parent tells
     // whether the name or a case variant is there, and the failing lookup
@@ -394,14 +406,9 @@ APIRET ResolveExact(const std::string& os2Path, RESOLVED* pOut)
     if (rc != NO_ERROR)
         return rc;
     RESOLVED out;
-    out.drive = path.drive;
-    const std::string root = DriveRoot(path.drive);
-    if (root.empty())
-        return ERROR_INVALID_DRIVE;
-    out.components = std::move(path.components);
-    out.linuxPath = JoinLinux(root, out.components);
-    if (out.linuxPath.size() > MAX_PATH_BYTES)
-        return ERROR_FILENAME_EXCED_RANGE;
+    std::string root;
+    if (APIRET rc2 = PlaceOnDrive(std::move(path), &out, &root); rc2 != NO_ERROR)
+        return rc2;
     // A drive's root may be mapped through a link; it is the drive itself.
     const int found = out.components.empty() ? ::stat(out.linuxPath.c_str(), &out.st)
                                              : ::lstat(out.linuxPath.c_str(), &out.st);

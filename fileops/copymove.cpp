@@ -108,6 +108,26 @@ private:
     // The plans again after OpDirList changed: each kept by its path, new
     // entries to be made. Returns the indices of the new entries.
     std::vector<std::size_t> ReplanDirectories(const std::vector<std::string>& before);
+    // The files in list order: planned a window ahead, handed to the
+    // workers where no question can arise, and taken on this thread with
+    // their questions and results.
+    struct PLAN {
+        COPYJOB job;
+        std::string renameError;
+        bool bRenameFailed = false;
+        bool bMayExist = true;
+        bool bSubmitted = false;
+        std::size_t deciding = std::string::npos;
+    };
+    struct TURNS {
+        std::vector<std::pair<std::size_t, std::size_t>> order;  // (file index, directory index)
+        std::size_t next = 0;
+    };
+    enum NEXT { NEXT_FILE, NEXT_STOP, NEXT_CANCELLED };
+    PLAN PlanFile(std::size_t i);
+    void PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool);
+    NEXT TakeFile(PLAN& p, COPYPOOL* pPool);
+    bool TakeTurns(std::size_t i, TURNS* pTurns);
     bool RunFiles();
     void FinishDirectories();
     void CleanUp();
@@ -281,123 +301,125 @@ bool TREEOP::MoveWholeDirectory(std::size_t i)
     return MakeDirectories(make);
 }
 
-bool TREEOP::RunFiles()
+TREEOP::PLAN TREEOP::PlanFile(std::size_t i)
+{
+    PLAN p;
+    const std::string& rel = OpFileList[i];
+    p.job.relSource = rel;
+    p.job.relTarget = rel;
+    p.job.bCopy = bCopy_;
+    p.job.bKnownPlain = i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i]);
+    const std::string relDir = ParentOf(rel);
+    p.deciding = DecidingDirectory(relDir);
+    if (p.deciding != std::string::npos)
+        return p;
+    if (!op_.renamePattern.empty()) {
+        std::string renamed;
+        if (!MakeTargetName(held_.targetDir + rel, op_.renamePattern, &renamed, &p.renameError)) {
+            p.bRenameFailed = true;
+            return p;
+        }
+        p.job.relTarget = relDir + renamed.substr(renamed.rfind('\\'));
+    }
+    const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
+    const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
+    p.bMayExist = fresh == freshNames_.end() || !fresh->second.insert(name).second;
+    return p;
+}
+
+void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
 {
     // Each file is planned once, in list order, a bounded window ahead of
-    // the window thread: its target name and whether its target may exist.
-    // Planning stops at a file that may raise a question (a bad target
-    // name, a target that may exist) until the window thread has dealt
-    // with it, so no job runs past a question or a Cancel.
-    struct PLAN {
-        COPYJOB job;
-        std::string renameError;
-        bool bRenameFailed = false;
-        bool bMayExist = true;
-        bool bSubmitted = false;
-        std::size_t deciding = std::string::npos;
-    };
-    std::deque<PLAN> plans;  // the files from the one in hand on
-    const bool bRename = !op_.renamePattern.empty();
-    auto plan = [&](std::size_t i) {
-        PLAN& p = plans.emplace_back();
-        const std::string& rel = OpFileList[i];
-        p.job.relSource = rel;
-        p.job.relTarget = rel;
-        p.job.bCopy = bCopy_;
-        p.job.bKnownPlain = i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i]);
-        const std::string relDir = ParentOf(rel);
-        p.deciding = DecidingDirectory(relDir);
-        if (p.deciding != std::string::npos)
-            return;
-        if (bRename) {
-            std::string renamed;
-            const std::string shown = held_.targetDir + rel;
-            if (!MakeTargetName(shown, op_.renamePattern, &renamed, &p.renameError)) {
-                p.bRenameFailed = true;
-                return;
-            }
-            p.job.relTarget = relDir + renamed.substr(renamed.rfind('\\'));
-        }
-        const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
-        const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
-        p.bMayExist = fresh == freshNames_.end() || !fresh->second.insert(name).second;
-    };
-
-    COPYPOOL pool(held_);
-    // Renames are done at once on this thread; the workers copy.
-    const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
-    const bool bParallel = OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads);
+    // the window thread. Planning stops at a file that may raise a question
+    // (a bad target name, a target that may exist) until the window thread
+    // has dealt with it, so no job runs past a question or a Cancel.
     constexpr std::size_t kWindow = 64;
     auto submittable = [](const PLAN& p) {
         return !p.bRenameFailed && !p.bMayExist && p.deciding == std::string::npos;
     };
-
-    // Whole directories exist only where the move renames, and then no
-    // worker runs: no plan is in hand when a directory's turn comes.
-    std::vector<std::pair<std::size_t, std::size_t>> turns = WholeTurns();
-    std::size_t nextTurn = 0;
-    auto takeTurns = [&](std::size_t i) {
-        while (nextTurn < turns.size() && turns[nextTurn].first <= i) {
-            const std::size_t d = turns[nextTurn++].second;
-            if (dirs_[d].state != DIR_WHOLE)
-                continue;
-            const std::size_t before = OpFileList.size();
-            if (!MoveWholeDirectory(d))
-                return false;
-            if (OpFileList.size() != before || OpDirList.size() != dirs_.size()) {
-                // Read after all: its files now stand from i on.
-                turns = WholeTurns();
-                nextTurn = 0;
-            }
-        }
-        return true;
-    };
-
-    const char* verb = bCopy_ ? "Copying to file " : "Moving file to ";
-    for (std::size_t i = 0;; ++i) {
-        if (!takeTurns(i))
-            return false;
-        if (i >= OpFileList.size())
+    if (pPlans->empty())
+        pPlans->push_back(PlanFile(i));
+    if (!pPool)
+        return;
+    while (i + pPlans->size() < OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
+        pPlans->push_back(PlanFile(i + pPlans->size()));
+    for (PLAN& p : *pPlans) {
+        if (!submittable(p))
             break;
-        if (plans.empty())
-            plan(i);
-        while (bParallel && i + plans.size() < OpFileList.size() && plans.size() < kWindow
-               && submittable(plans.back()))
-            plan(i + plans.size());
-        if (bParallel) {
-            for (PLAN& p : plans) {
-                if (!submittable(p))
-                    break;
-                if (!p.bSubmitted) {
-                    pool.Submit(&p.job);
-                    p.bSubmitted = true;
-                }
-            }
+        if (!p.bSubmitted) {
+            pPool->Submit(&p.job);
+            p.bSubmitted = true;
         }
+    }
+}
 
-        PLAN& p = plans.front();
-        if (p.deciding != std::string::npos) {
-            // Below a directory renamed whole or refused: nothing to do for
-            // the file itself.
-        } else if (p.bRenameFailed) {
-            progress_.Flush();
-            const ULONG answer = FiletoolBox(
-                op_.hwndOwner, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
-                "Bad Filename", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-            if (answer != MBID_YES)
-                break;
-        } else {
-            progress_.Show(verb + held_.targetDir + p.job.relTarget + "...");
-            if (p.bSubmitted) {
-                pool.Wait(&p.job);
-                ReportCopyJob(op_.hwndOwner, held_, p.job, &progress_);
-            } else if (CopyMoveOne(op_.hwndOwner, held_, p.job, p.bMayExist, &progress_) == COPYMOVE_CANCELLED) {
-                return false;
-            }
+TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
+{
+    // Below a directory renamed whole or refused: nothing to do for the file
+    // itself.
+    if (p.deciding != std::string::npos)
+        return NEXT_FILE;
+    if (p.bRenameFailed) {
+        progress_.Flush();
+        const ULONG answer = FiletoolBox(op_.hwndOwner,
+                                         "Can't make new target filename (Error = " + p.renameError + ") Continue?",
+                                         "Bad Filename", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        return answer == MBID_YES ? NEXT_FILE : NEXT_STOP;
+    }
+    progress_.Show((bCopy_ ? "Copying to file " : "Moving file to ") + held_.targetDir + p.job.relTarget + "...");
+    if (p.bSubmitted) {
+        pPool->Wait(&p.job);
+        ReportCopyJob(op_.hwndOwner, held_, p.job, &progress_);
+        return NEXT_FILE;
+    }
+    return CopyMoveOne(op_.hwndOwner, held_, p.job, p.bMayExist, &progress_) == COPYMOVE_CANCELLED ? NEXT_CANCELLED
+                                                                                                     : NEXT_FILE;
+}
+
+bool TREEOP::TakeTurns(std::size_t i, TURNS* pTurns)
+{
+    while (pTurns->next < pTurns->order.size() && pTurns->order[pTurns->next].first <= i) {
+        const std::size_t d = pTurns->order[pTurns->next++].second;
+        if (dirs_[d].state != DIR_WHOLE)
+            continue;
+        const std::size_t before = OpFileList.size();
+        if (!MoveWholeDirectory(d))
+            return false;
+        if (OpFileList.size() != before || OpDirList.size() != dirs_.size()) {
+            // Read after all: its files now stand from i on.
+            pTurns->order = WholeTurns();
+            pTurns->next = 0;
         }
-        plans.pop_front();
     }
     return true;
+}
+
+bool TREEOP::RunFiles()
+{
+    // Renames are done at once on this thread; the workers copy. Whole
+    // directories exist only where the move renames, so no plan is in hand
+    // ahead when a directory's turn comes.
+    COPYPOOL pool(held_);
+    const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
+    COPYPOOL* pPool = OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads) ? &pool : nullptr;
+    TURNS turns{WholeTurns(), 0};
+    std::deque<PLAN> plans;  // the files from the one in hand on
+    for (std::size_t i = 0;; ++i) {
+        if (!TakeTurns(i, &turns))
+            return false;
+        if (i >= OpFileList.size())
+            return true;
+        PlanAhead(&plans, i, pPool);
+        switch (TakeFile(plans.front(), pPool)) {
+        case NEXT_FILE:
+            plans.pop_front();
+            break;
+        case NEXT_STOP:
+            return true;
+        case NEXT_CANCELLED:
+            return false;
+        }
+    }
 }
 
 void TREEOP::FinishDirectories()

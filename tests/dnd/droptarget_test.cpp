@@ -154,7 +154,7 @@ TEST_F(DropTest, ADropOntoAFloppyDriveCopies)
 {
     dir.createFile("d/F.TXT", "f");
     MapDrives("D=d;A=a");
-    main->szCurrentDir = "A:";
+    main->current.szCurrentDir = "A:";
     QMimeData mime;
     Offer(mime, {"d/F.TXT"});
     DRAGINFO info = Info(mime);

@@ -111,7 +111,6 @@ public:
     void SetMenuCheck(USHORT id, bool checked) override;
     void SetDragTracking(LONG fTracking) override;
     void SetTreePaneWidth(LONG cx) override;
-
     TWindow& Window() override { return *this; }
     const std::string& CurrentDir() const override { return current.szCurrentDir; }
     bool FileListEmpty() const override { return current.bFileListEmpty != 0; }
@@ -120,6 +119,8 @@ public:
     const LAYOUTVALUES& Layout() const override { return layout; }
     const DRAWTOOLS& Tools() const override { return tools; }
 
+    // ---- the state, by concern (mainwnd/framestate.h); the other folders
+    // reach it through DMainWindow alone
     VIEWSETTINGS view;
     CURRENTSTATE current;
     LAYOUTVALUES layout;

@@ -38,7 +38,7 @@ void DFrame::EvCommand(USHORT id)
     case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
     case CM_ABOUT: CmAbout(); break;
     default:
-        // 101-103, 105-108, 201, 305, 310 and 400.
+        // The file operations and the dialogs, which other folders carry out.
         if (const auto it = routes.commands.find(id); it != routes.commands.end())
             it->second(*this);
         break;

@@ -87,7 +87,7 @@ void SelectAll(DFrame& main)
     const auto start = std::chrono::steady_clock::now();
     WinSendMsg(main.HWindow(), WM_COMMAND, MPFROMSHORT(CM_SELECTALL), MPFROMSHORT(CMDSRC_MENU));
     std::fprintf(stderr, "select all: %.3f s, %ld selected\n", SecondsSince(start),
-                 static_cast<long>(main.nSelectedFiles));
+                 static_cast<long>(main.current.nSelectedFiles));
 }
 
 }  // namespace

@@ -11,63 +11,66 @@
 #include "dialogs/dselfilesdlg.h"
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
+#include "mainwnd/dmainwnd.h"
+#include "mainwnd/routing.h"
+#include "model/fileentry.h"
 #include "model/textcompare.h"
-#include "platform/pm/pmmenu.h"
-#include "platform/toolkit/tdecoratedframe.h"
+#include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
-#include "ui/dframe.h"
 
-void RunPropertiesCommand(DFrame& frame)
+namespace {
+
+void CmProperties(DMainWindow& win)
 {
-    if (frame.CollectSelection() == 0)
+    if (win.CollectSelection() == 0)
         return;
     SELECTIONCONTEXT context;
-    context.hwndOwner = frame.HWindow();
+    context.hwndOwner = win.HWindow();
     context.setWaitPointer = SetWaitPointer;
-    context.setStatusText = [&frame](const std::string& text) {
-        if (TTextGadget* gadget = frame.StatusGadget())
+    context.setStatusText = [&win](const std::string& text) {
+        if (TTextGadget* gadget = win.StatusGadget())
             gadget->SetText(text);
     };
     {
-        DFilePropertiesDlg dlg(&frame, frame.szCurrentDir, SelectionList, context);
+        DFilePropertiesDlg dlg(&win.Window(), win.CurrentDir(), SelectionList, context);
         dlg.Execute();
     }
     // Cancelled or not, the list shows the attributes as they are now.
-    frame.FillFileList();
+    win.FillFileList();
 }
 
-void RunRunCommand(DFrame& frame)
+void CmRun(DMainWindow& win)
 {
-    frame.CollectSelection();
+    win.CollectSelection();
     const std::string initialCommand = SelectionList.empty() ? std::string() : SelectionList.front()->name;
-    DRunCmdDlg dlg(&frame, frame.szCurrentDir, initialCommand);
+    DRunCmdDlg dlg(&win.Window(), win.CurrentDir(), initialCommand);
     dlg.Execute();
 }
 
-void RunAssociateCommand(DFrame& frame)
+void CmAssociate(DMainWindow& win)
 {
-    DAssociationsDlg dlg(&frame, &Associations, "");
+    DAssociationsDlg dlg(&win.Window(), &Associations, "");
     dlg.Execute();
 }
 
-void RunCreateDirCommand(DFrame& frame)
+void CmCreateDir(DMainWindow& win)
 {
     {
-        DCreateDirDlg dlg(&frame, frame.szCurrentDir);
+        DCreateDirDlg dlg(&win.Window(), win.CurrentDir());
         dlg.Execute();
     }
     // Whatever the result: a new subdirectory of the shown one appears.
-    frame.FillFileList();
+    win.FillFileList();
 }
 
-void RunSelectFilesCommand(DFrame& frame)
+void CmSelectFiles(DMainWindow& win)
 {
-    if (frame.szCurrentDir.empty())
+    if (win.CurrentDir().empty())
         return;
     int result;
     {
-        DSelFilesDlg dlg(&frame, &szSelectMask);
+        DSelFilesDlg dlg(&win.Window(), &szSelectMask);
         result = dlg.Execute();
     }
     if (result != 1 && result != DSelFilesDlg::DESELECT)
@@ -76,7 +79,7 @@ void RunSelectFilesCommand(DFrame& frame)
 
     SetProgramCompareIgnoreCase();
     SetWaitPointer(true);
-    CustomListBox* pLB = frame.FilePane();
+    const TListBox* pLB = win.FilePane();
     const int count = pLB->GetCount();
     std::vector<int> matching;
     for (int row = 0; row < count; ++row) {
@@ -88,37 +91,48 @@ void RunSelectFilesCommand(DFrame& frame)
     }
     // Each change still reaches the main window as the pane's selection
     // notification, which keeps the count; the text is shown once.
-    frame.SetFileRowsSelected(matching, bSelect);
+    win.SetFileRowsSelected(matching, bSelect);
     SetWaitPointer(false);
 }
 
-void RunPartialDetailsCommand(DFrame& frame)
+void CmViewPartialDetails(DMainWindow& win)
 {
+    VIEWSETTINGS& view = win.View();
     int result;
     {
-        DFileDetailsDlg dlg(&frame, &frame.bShowDate, &frame.bShowAttributes, &frame.bShowSize);
+        DFileDetailsDlg dlg(&win.Window(), &view.bShowDate, &view.bShowAttributes, &view.bShowSize);
         result = dlg.Execute();
     }
     if (result != 1)
         return;
     // The mark moves to Partial Details whatever columns were chosen.
-    if (const HWND hwndMenu = frame.Frame() ? frame.Frame()->GetMenuWindow() : nullptr) {
-        frame.hwndMenu = hwndMenu;
-        WinCheckMenuItem(hwndMenu, CM_VIEWNAME, false);
-        WinCheckMenuItem(hwndMenu, CM_VIEWALLDETAILS, false);
-        WinCheckMenuItem(hwndMenu, CM_VIEWPARTIALDETAILS, true);
-    }
-    if (frame.FilePane())
-        WinInvalidateRect(frame.FilePane()->GetHandle(), nullptr, false);
+    win.SetMenuCheck(CM_VIEWNAME, false);
+    win.SetMenuCheck(CM_VIEWALLDETAILS, false);
+    win.SetMenuCheck(CM_VIEWPARTIALDETAILS, true);
+    if (win.FilePane())
+        WinInvalidateRect(win.FilePane()->GetHandle(), nullptr, false);
 }
 
-void RunShowFileTypesCommand(DFrame& frame)
+void CmShowFileTypes(DMainWindow& win)
 {
     int result;
     {
-        DFileMaskDlg dlg(&frame, &szViewMask, &bShowHiddenSystem);
+        DFileMaskDlg dlg(&win.Window(), &szViewMask, &bShowHiddenSystem);
         result = dlg.Execute();
     }
     if (result == 1)
-        frame.FillFileList();
+        win.FillFileList();
+}
+
+}  // namespace
+
+void RegisterDialogCommands(ROUTINGTABLE& table)
+{
+    table.commands[CM_PROPERTIES] = CmProperties;
+    table.commands[CM_RUN] = CmRun;
+    table.commands[CM_ASSOCIATE] = CmAssociate;
+    table.commands[CM_CREATEDIR] = CmCreateDir;
+    table.commands[CM_SELECTFILES] = CmSelectFiles;
+    table.commands[CM_VIEWPARTIALDETAILS] = CmViewPartialDetails;
+    table.commands[CM_SHOWFILETYPES] = CmShowFileTypes;
 }

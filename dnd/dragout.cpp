@@ -1,11 +1,11 @@
 #include "dnd/dragout.h"
 
+#include <algorithm>
+
 #include "dnd/dragconv.h"
 #include "dnd/internaldrag.h"
+#include "mainwnd/framestate.h"
 #include "model/fileentry.h"
-#include "ui/dframe.h"
-
-#include <algorithm>
 
 namespace {
 

@@ -2,30 +2,29 @@
 
 #include <algorithm>
 #include <list>
+#include <system_error>
 
 #include "fileops/leftout.h"
-#include "ui/dragmsg.h"
 
 namespace {
 
 // Jobs in flight, owned here from the drop to their WM_DROPDONE. Only the
-// main thread changes the list; a thread sees its own job alone. Jobs still
-// here when the program ends are joined then, so no thread outlives it.
-struct RunningJobs {
-    std::list<std::unique_ptr<DROPJOB>> jobs;
-    ~RunningJobs()
-    {
-        for (auto& job : jobs) {
-            if (job->worker.joinable())
-                job->worker.join();
-        }
-    }
-};
+// main thread changes the list; a thread sees its own job alone. The main
+// window's end joins what is left (FinishAllDropJobs): a thread still
+// running when the application object goes would post to it.
+std::list<std::unique_ptr<DROPJOB>> RunningJobs;
 
-RunningJobs& Jobs()
+// A job whose copy never runs: every item not among its failures yet
+// becomes one.
+void NothingCopied(DROPJOB* pJob)
 {
-    static RunningJobs running;
-    return running;
+    for (const DRAGITEM& item : pJob->items) {
+        if (item.sourceName.empty()
+            || std::find(pJob->notCopied.begin(), pJob->notCopied.end(), item.sourceName) != pJob->notCopied.end())
+            continue;
+        pJob->notCopied.push_back(item.sourceName);
+    }
+    pJob->agreed.clear();
 }
 
 }  // namespace
@@ -49,27 +48,33 @@ void DropCopyThread(DROPJOB* pJob)
 DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job)
 {
     DROPJOB* p = job.get();
-    Jobs().jobs.push_back(std::move(job));
-    p->worker = std::thread(DropCopyThread, p);
+    RunningJobs.push_back(std::move(job));
+    try {
+        p->worker = std::thread(DropCopyThread, p);
+    } catch (const std::system_error&) {
+        // Out of threads: the drop ends as one that copied nothing, so that
+        // its conversation closes and the user is told.
+        NothingCopied(p);
+        WinPostMsg(p->hwnd, WM_DROPDONE, p, nullptr);
+    }
     return p;
 }
 
 DROPJOB* EndDropJob(std::unique_ptr<DROPJOB> job)
 {
     DROPJOB* p = job.get();
-    Jobs().jobs.push_back(std::move(job));
+    RunningJobs.push_back(std::move(job));
     WinPostMsg(p->hwnd, WM_DROPDONE, p, nullptr);
     return p;
 }
 
 std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob)
 {
-    auto& jobs = Jobs().jobs;
-    auto it = std::find_if(jobs.begin(), jobs.end(), [pJob](const auto& j) { return j.get() == pJob; });
-    if (it == jobs.end())
+    auto it = std::find_if(RunningJobs.begin(), RunningJobs.end(), [pJob](const auto& j) { return j.get() == pJob; });
+    if (it == RunningJobs.end())
         return nullptr;
     std::unique_ptr<DROPJOB> job = std::move(*it);
-    jobs.erase(it);
+    RunningJobs.erase(it);
     if (job->worker.joinable())
         job->worker.join();
     return job;
@@ -77,7 +82,18 @@ std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob)
 
 int RunningDropJobs()
 {
-    return static_cast<int>(Jobs().jobs.size());
+    return static_cast<int>(RunningJobs.size());
+}
+
+int FinishAllDropJobs()
+{
+    const int count = RunningDropJobs();
+    for (const std::unique_ptr<DROPJOB>& job : RunningJobs) {
+        if (job->worker.joinable())
+            job->worker.join();
+    }
+    RunningJobs.clear();
+    return count;
 }
 
 std::string DropFailureText(const DROPJOB& job)

@@ -11,6 +11,10 @@
 #include "fileops/agreedcopy.h"
 #include "platform/drag/pmdrag.h"
 
+// Posted by a drop's copy thread to the window of its job when it has
+// finished (mp1: the job).
+constexpr ULONG WM_DROPDONE = WM_USER + 8;
+
 // What one drop asks for. The thread reads what was agreed and writes only
 // the failure lists; the main window reads those after it has joined the
 // thread.
@@ -36,7 +40,9 @@ struct DROPJOB {
 // job to the job's window. Touches no window.
 void DropCopyThread(DROPJOB* pJob);
 
-// Starts a thread for the job and keeps the job until its WM_DROPDONE.
+// Starts a thread for the job and keeps the job until its WM_DROPDONE. A
+// thread that can not be started copies nothing: the job is then done at
+// once, with every item it was to copy or move among the items not copied.
 DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job);
 // Keeps a job that is done already and posts its WM_DROPDONE.
 DROPJOB* EndDropJob(std::unique_ptr<DROPJOB> job);
@@ -45,6 +51,9 @@ DROPJOB* EndDropJob(std::unique_ptr<DROPJOB> job);
 std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob);
 // Jobs whose WM_DROPDONE has not been handled yet.
 int RunningDropJobs();
+// Joins every job's thread and drops the jobs unread, when their window
+// goes; the number of jobs there were.
+int FinishAllDropJobs();
 
 // A directory with one trailing backslash removed, as drops name their
 // targets ("C:\WORK\" becomes "C:\WORK").

@@ -7,9 +7,8 @@
 #include "dnd/dropjob.h"
 #include "dnd/namedrop.h"
 #include "dnd/renderdrop.h"
+#include "mainwnd/dmainwnd.h"
 #include "resources/cmids.h"
-#include "ui/dframe.h"
-#include "ui/dragmsg.h"
 
 USHORT usDropOperation = 0;
 
@@ -36,7 +35,7 @@ void DropHelp(const DRAGINFO* pdinfo)
                   MB_OK | MB_ICONEXCLAMATION | MB_MOVEABLE);
 }
 
-void Drop(DFrame& frame, const DRAGINFO* pdinfo)
+void Drop(DMainWindow& win, const DRAGINFO* pdinfo)
 {
     if (!pdinfo) {
         ReportDragError(20);
@@ -44,8 +43,8 @@ void Drop(DFrame& frame, const DRAGINFO* pdinfo)
     }
     // A drag that DragFilesOut started came back: nothing is copied or moved.
     const HWND hwndSource = pdinfo->hwndSource ? pdinfo->hwndSource : DrgQueryActiveSource();
-    if (hwndSource == frame.HWindow()) {
-        EndSourceConversation(frame.HWindow());
+    if (hwndSource == win.HWindow()) {
+        EndSourceConversation(win.HWindow());
         return;
     }
     std::vector<DRAGITEM> items = DrgQueryDragitems(pdinfo);
@@ -55,25 +54,25 @@ void Drop(DFrame& frame, const DRAGINFO* pdinfo)
     if (items.empty())
         return;
     if (items[0].sourceName.empty()) {
-        RenderDrop(frame, items);
+        RenderDrop(win, items);
         return;
     }
-    NamedFilesDrop(frame, items);
+    NamedFilesDrop(win, items);
 }
 
-void EndDropConversation(DFrame& frame, const DROPJOB* pJob)
+void EndDropConversation(DMainWindow& win, const DROPJOB* pJob)
 {
     std::unique_ptr<DROPJOB> job = FinishDropJob(pJob);
     if (!job)
         return;
     --DragConversations;
-    UpdateCloseItem(frame.HWindow());
-    WinSendMsg(frame.HWindow(), WM_COMMAND, MPFROMSHORT(CM_REFRESHFILES), MPFROMSHORT(CMDSRC_OTHER));
+    UpdateCloseItem(win.HWindow());
+    WinSendMsg(win.HWindow(), WM_COMMAND, MPFROMSHORT(CM_REFRESHFILES), MPFROMSHORT(CMDSRC_OTHER));
     // Every item that did not arrive is named once, at the end of the drop:
     // a silent failure would look like a completed move.
     const std::string failures = DropFailureText(*job);
     if (!failures.empty())
-        WinMessageBox(HWND_DESKTOP, frame.HWindow(), failures, DropFailureCaption(*job), 0,
+        WinMessageBox(HWND_DESKTOP, win.HWindow(), failures, DropFailureCaption(*job), 0,
                       MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -132,7 +131,7 @@ std::string DropHelpText(USHORT usOperation)
     return text + "operation.";
 }
 
-MRESULT DropTargetMessage(DFrame& frame, ULONG msg, MPARAM mp1, MPARAM)
+MRESULT DropTargetMessage(DMainWindow& win, ULONG msg, MPARAM mp1, MPARAM)
 {
     const auto* pdinfo = static_cast<const DRAGINFO*>(PVOIDFROMMP(mp1));
     switch (msg) {
@@ -142,7 +141,7 @@ MRESULT DropTargetMessage(DFrame& frame, ULONG msg, MPARAM mp1, MPARAM)
             return MRFROM2SHORT(DOR_NODROP, 0);
         }
         const DRAGOVERREPLY reply =
-            DragOverAnswer(DrgQueryDragitems(pdinfo), pdinfo->usOperation, frame.szCurrentDir);
+            DragOverAnswer(DrgQueryDragitems(pdinfo), pdinfo->usOperation, win.CurrentDir());
         if (reply.usOperation)
             usDropOperation = reply.usOperation;
         return MRFROM2SHORT(reply.usIndicator, reply.usOperation);
@@ -151,13 +150,20 @@ MRESULT DropTargetMessage(DFrame& frame, ULONG msg, MPARAM mp1, MPARAM)
         DropHelp(pdinfo);
         return nullptr;
     case DM_DROP:
-        Drop(frame, pdinfo);
+        Drop(win, pdinfo);
         return nullptr;
     case WM_DROPDONE:
-        EndDropConversation(frame, static_cast<const DROPJOB*>(PVOIDFROMMP(mp1)));
+        EndDropConversation(win, static_cast<const DROPJOB*>(PVOIDFROMMP(mp1)));
         return nullptr;
     case DM_DRAGLEAVE:
     default:
         return nullptr;
     }
+}
+
+MRESULT DropTargetDestroy(DMainWindow&, ULONG, MPARAM, MPARAM)
+{
+    // Each job held a target conversation open.
+    DragConversations -= FinishAllDropJobs();
+    return nullptr;
 }

@@ -9,7 +9,7 @@
 
 #include "platform/drag/pmdrag.h"
 
-class DFrame;
+class DMainWindow;
 
 // The operation of the last drag-over, read by the next drop.
 extern USHORT usDropOperation;
@@ -37,4 +37,8 @@ std::string DropHelpText(USHORT usOperation);
 
 // DM_DRAGOVER, DM_DRAGLEAVE, DM_DROPHELP, DM_DROP and WM_DROPDONE of the
 // main window (or passed on by a pane).
-MRESULT DropTargetMessage(DFrame& frame, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT DropTargetMessage(DMainWindow& win, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_DESTROY of the main window: the drops still in flight are waited for
+// and ended without their report, so that no copy thread outlives the
+// window (its end would be posted to an application that has gone).
+MRESULT DropTargetDestroy(DMainWindow& win, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -7,12 +7,14 @@
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
 #include "fileops/safety.h"
+#include "mainwnd/dmainwnd.h"
+#include "mainwnd/lbhittest.h"
+#include "model/treemodel.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmptr.h"
+#include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
-#include "ui/dframe.h"
-#include "ui/lbhittest.h"
 
 int bCopyFiles = 0;
 int bSizePointerShown = 0;
@@ -55,22 +57,22 @@ POINTL PointerIn(HWND hwnd)
     return ptl;
 }
 
-void SetStatus(DFrame& frame, const std::string& text)
+void SetStatus(DMainWindow& win, const std::string& text)
 {
-    if (frame.StatusGadget())
-        frame.StatusGadget()->SetText(text);
+    if (win.StatusGadget())
+        win.StatusGadget()->SetText(text);
 }
 
-void Tell(DFrame& frame, const char* text, const char* caption, ULONG icon)
+void Tell(DMainWindow& win, const char* text, const char* caption, ULONG icon)
 {
-    WinMessageBox(HWND_DESKTOP, frame.HWindow(), text, caption, 0, MB_OK | icon);
+    WinMessageBox(HWND_DESKTOP, win.HWindow(), text, caption, 0, MB_OK | icon);
 }
 
 // The splitter's tracking bar, a filled black box in the invert mix: drawn
 // a second time it is gone.
-void DrawTrackingBar(DFrame& frame)
+void DrawTrackingBar(DMainWindow& win)
 {
-    HPS hps = WinGetPS(frame.HWindow());
+    HPS hps = WinGetPS(win.HWindow());
     GpiSetMix(hps, FM_INVERT);
     const LINEBUNDLE pen{RGB_BLACK, LINETYPE_SOLID, 1};
     const AREABUNDLE brush{RGB_BLACK, PATSYM_SOLID};
@@ -83,26 +85,25 @@ void DrawTrackingBar(DFrame& frame)
     WinReleasePS(hps);
 }
 
-void SetTrackingBar(DFrame& frame, LONG x)
+void SetTrackingBar(const LAYOUTVALUES& layout, LONG x)
 {
-    rclTrackingBar = {x - 3, frame.layout.rclSplitter.yTop, x + 6 * frame.cxBorder,
-                      frame.layout.rclSplitter.yBottom};
+    rclTrackingBar = {x - 3, layout.rclSplitter.yTop, x + 6 * layout.cxBorder, layout.rclSplitter.yBottom};
 }
 
-LONG ClampBarX(const DFrame& frame, LONG x)
+LONG ClampBarX(const LAYOUTVALUES& layout, LONG x)
 {
-    const LONG low = frame.cyTitleBar;
-    const LONG high = frame.cxClient - 2 * frame.cyTitleBar;
+    const LONG low = layout.cyTitleBar;
+    const LONG high = layout.cxClient - 2 * layout.cyTitleBar;
     return x < low ? low : (x > high ? high : x);
 }
 
 // The outline of a tree row in the drag pen, hollow, in the invert mix.
-void DrawHighlight(DFrame& frame, const RECTL& rcl)
+void DrawHighlight(DMainWindow& win, const RECTL& rcl)
 {
-    HPS hps = WinGetPS(frame.TreePane()->GetHandle());
+    HPS hps = WinGetPS(win.TreePane()->GetHandle());
     GpiSetMix(hps, FM_INVERT);
     const AREABUNDLE hollow{RGB_BLACK, PATSYM_NOSHADE};
-    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &frame.lbDragPen);
+    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &win.Tools().lbDragPen);
     GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &hollow);
     // The row's right and bottom edges lie outside it; boxes include both
     // corners.
@@ -113,37 +114,38 @@ void DrawHighlight(DFrame& frame, const RECTL& rcl)
     WinReleasePS(hps);
 }
 
-void EraseHighlight(DFrame& frame)
+void EraseHighlight(DMainWindow& win)
 {
-    if (!IsNone(frame.rclDrag))
-        DrawHighlight(frame, frame.rclDrag);
-    frame.rclDrag = NO_RECT;
+    DRAGSTATE& drag = win.DragState();
+    if (!IsNone(drag.rclDrag))
+        DrawHighlight(win, drag.rclDrag);
+    drag.rclDrag = NO_RECT;
 }
 
-POINTL PointerInTree(DFrame& frame)
+POINTL PointerInTree(DMainWindow& win)
 {
     POINTL ptl;
     WinQueryPointerPos(HWND_DESKTOP, &ptl);
-    const QPoint pt = frame.TreePane()->MapToClient(QPoint(ptl.x, ptl.y));
+    const QPoint pt = win.TreePane()->MapToClient(QPoint(ptl.x, ptl.y));
     return POINTL{pt.x(), pt.y()};
 }
 
 // Press on the expander box of a tree row: select the row and expand or
 // collapse it.
-void PressOnTree(DFrame& frame)
+void PressOnTree(DMainWindow& win)
 {
-    CustomListBox* tree = frame.TreePane();
-    const POINTL pt = PointerInTree(frame);
+    TListBox* tree = win.TreePane();
+    const POINTL pt = PointerInTree(win);
     const int top = tree->GetTopIndex();
     for (int row = top, k = 0; row < tree->GetCount(); ++row, ++k) {
-        const TREENODE* node = frame.TreeRowsOf().NodeAt(row);
+        const TREENODE* node = win.TreeRowsOf().NodeAt(row);
         if (!node || node->expansionState == NODE_NO_CHILDREN)
             continue;
         const LONG c = node->level <= 1 ? 9 : 9 + 20 * (node->level - 1);
-        const LONG ym = DFrame::ROW_HEIGHT * k + 9;
+        const LONG ym = DMainWindow::ROW_HEIGHT * k + 9;
         if (InRect(RECTL{c - 4, ym - 4, c + 7, ym + 7}, pt.x, pt.y)) {
             tree->SetSelIndex(row);
-            frame.ToggleNode();
+            win.ToggleNode();
             return;
         }
     }
@@ -151,21 +153,24 @@ void PressOnTree(DFrame& frame)
 
 // The pointer has left the main window during a file drag: the selection
 // goes on as a platform drag, to other applications.
-void HandOver(DFrame& frame)
+void HandOver(DMainWindow& win)
 {
-    EraseHighlight(frame);
-    frame.nDragTargetRow = -1;
-    if (frame.CollectSelection() == 0)
+    EraseHighlight(win);
+    DRAGSTATE& drag = win.DragState();
+    drag.nDragTargetRow = -1;
+    const LONG nSelected = win.CollectSelection();
+    if (nSelected == 0)
         return;
-    const ULONG files = BuildOperationLists(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir);
+    const ULONG files = BuildOperationLists(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
     ClearOperationLists();
     if (files == 0) {
-        Tell(frame, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
+        Tell(win, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
         return;
     }
     WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-    const bool dropped = DragFilesOut(nullptr, frame.HWindow(), static_cast<ULONG>(frame.nSelectedFiles),
-                                      frame.hptrFile, frame.hptrFolder, frame.hptrMultFile, frame.szCurrentDir);
+    const DRAWTOOLS& tools = win.Tools();
+    const bool dropped = DragFilesOut(nullptr, win.HWindow(), static_cast<ULONG>(nSelected), tools.hptrFile,
+                                      tools.hptrFolder, tools.hptrMultFile, win.CurrentDir());
     // Qt's drag ends at the release of the button, dropped or not, and takes
     // that release for itself: no release handling follows. The drag ends
     // here as a release would end it; otherwise the button mark and the
@@ -174,34 +179,34 @@ void HandOver(DFrame& frame)
     // of the window would start a drag that no button holds.
     const bool buttonHeld = WinGetKeyState(HWND_DESKTOP, VK_BUTTON1) || WinGetKeyState(HWND_DESKTOP, VK_BUTTON2);
     if (dropped || !buttonHeld) {
-        frame.bFileDrag = 0;
-        frame.bButton2Drag = 0;
+        drag.bFileDrag = 0;
+        drag.bButton2Drag = 0;
         HitTestArray.Clear();
-        frame.TreePane()->SetDragTracking(0);
-        frame.FilePane()->SetDragTracking(0);
+        win.SetDragTracking(0);
         if (dropped)
-            frame.FillFileList();
+            win.FillFileList();
         ShowPointer(SPTR_ARROW);
         return;
     }
-    WinSetCapture(HWND_DESKTOP, frame.HWindow());
+    WinSetCapture(HWND_DESKTOP, win.HWindow());
 }
 
 // The release of a file drag over a row of the tree.
-bool DropOnTree(DFrame& frame)
+bool DropOnTree(DMainWindow& win)
 {
-    if (frame.nDragTargetRow == -1)
+    const LONG nTargetRow = win.DragState().nDragTargetRow;
+    if (nTargetRow == -1)
         return false;
     std::string target;
-    if (!NodePath(frame.TreeRowsOf(), frame.nDragTargetRow, &target) || target.empty())
+    if (!NodePath(win.TreeRowsOf(), nTargetRow, &target) || target.empty())
         return false;
-    if (frame.CollectSelection() == 0)
+    if (win.CollectSelection() == 0)
         return false;
     const bool copy = bCopyFiles != 0;
     // Names from the disk compare exactly: "Sub" and "SUB" are two
     // directories, and a linked directory is the one it points to.
-    if (target == frame.szCurrentDir || IsSameDirectory(target, frame.szCurrentDir)) {
-        Tell(frame, "Source and target directories are the same.",
+    if (target == win.CurrentDir() || IsSameDirectory(target, win.CurrentDir())) {
+        Tell(win, "Source and target directories are the same.",
              copy ? "Can't Copy Files" : "Can't Move Files", MB_ICONEXCLAMATION);
         return false;
     }
@@ -210,34 +215,34 @@ bool DropOnTree(DFrame& frame)
         target.erase(star == 0 ? 0 : star - 1);
 
     ShowPointer(SPTR_WAIT);
-    SetStatus(frame, "Computing total size...");
+    SetStatus(win, "Computing total size...");
     // A move that asks no question needs no count: what it renames whole is
     // never read.
     const bool bDefer = !copy && !DropMoveQuestionDue();
     const ULONG files = bDefer
-        ? ULONG(BuildOperationListsDeferred(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir))
-        : BuildOperationLists(SelectionList, frame.szCurrentDir, szViewMask, frame.szCurrentDir);
+        ? ULONG(BuildOperationListsDeferred(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir()))
+        : BuildOperationLists(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
     ShowPointer(SPTR_ARROW);
-    SetStatus(frame, "");
-    if (!AskAboutLeftOut(frame.HWindow())) {
+    SetStatus(win, "");
+    if (!AskAboutLeftOut(win.HWindow())) {
         ClearOperationLists();
         return false;
     }
     if (files == 0) {
-        Tell(frame, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
+        Tell(win, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
         ClearOperationLists();
         return false;
     }
 
     FILEOPBLOCK op;
     op.nFileOp = copy ? CM_COPY : CM_MOVE;
-    op.pStatusGadget = frame.StatusGadget();
+    op.pStatusGadget = win.StatusGadget();
     op.hwndStatus = nullptr;
-    op.hwndOwner = frame.HWindow();
-    op.sourceDir = frame.szCurrentDir;
+    op.hwndOwner = win.HWindow();
+    op.sourceDir = win.CurrentDir();
     op.targetDir = target;
     if (copy ? CopyQuestionDue() : DropMoveQuestionDue()) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, frame.HWindow(),
+        const ULONG answer = WinMessageBox(HWND_DESKTOP, win.HWindow(),
                                            CopyMoveQuestionText(!copy, files, OpTotalBytes, target),
                                            CopyMoveQuestionCaption(!copy), 0, MB_YESNOCANCEL);
         if (answer != MBID_YES) {
@@ -246,69 +251,72 @@ bool DropOnTree(DFrame& frame)
         }
     }
     if (!CopyMoveTree(op))
-        Tell(frame, copy ? "Can't copy files!" : "Can't move files!", "File Operation Failed", MB_ICONHAND);
+        Tell(win, copy ? "Can't copy files!" : "Can't move files!", "File Operation Failed", MB_ICONHAND);
     ClearOperationLists();
-    SetStatus(frame, "");
+    SetStatus(win, "");
     return true;
 }
 
 }  // namespace
 
-void DragButtonDownHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys)
+void DragButtonDownHandling(DMainWindow& win, const POINTL& ptl, USHORT fsKeys)
 {
-    if (InRect(frame.layout.rclSplitter, ptl.x, ptl.y)) {
-        WinSetCapture(HWND_DESKTOP, frame.HWindow());
-        frame.bSplitterDrag = 1;
+    const LAYOUTVALUES& layout = win.Layout();
+    DRAGSTATE& drag = win.DragState();
+    if (InRect(layout.rclSplitter, ptl.x, ptl.y)) {
+        WinSetCapture(HWND_DESKTOP, win.HWindow());
+        drag.bSplitterDrag = 1;
         bSizePointerShown = 0;
-        SetTrackingBar(frame, ClampBarX(frame, ptl.x));
-        DrawTrackingBar(frame);
+        SetTrackingBar(layout, ClampBarX(layout, ptl.x));
+        DrawTrackingBar(win);
         return;
     }
 
-    const POINTL pt = PointerIn(frame.HWindow());
-    frame.nSelectedFiles = frame.FilePane()->GetSelCount();
+    const POINTL pt = PointerIn(win.HWindow());
+    const LONG nSelected = win.CountSelectedFiles();
 
-    if (frame.nSelectedFiles > 0 && InRect(frame.layout.rclFilePane, pt.x, pt.y)) {
-        if (frame.bButton2Drag == 0) {
-            frame.bButton2Drag = 2;
-            frame.TreePane()->SetDragTracking(1);
-            frame.FilePane()->SetDragTracking(1);
+    if (nSelected > 0 && InRect(layout.rclFilePane, pt.x, pt.y)) {
+        if (drag.bButton2Drag == 0) {
+            drag.bButton2Drag = 2;
+            win.SetDragTracking(1);
         }
         // With the option off only button 2 drags, with it on only button 1.
-        if ((bDragLeftButton == 1 && frame.bButton2Drag == 1) || (bDragLeftButton == 0 && frame.bButton2Drag == 2)) {
-            frame.bButton2Drag = 0;
+        if ((bDragLeftButton == 1 && drag.bButton2Drag == 1) || (bDragLeftButton == 0 && drag.bButton2Drag == 2)) {
+            drag.bButton2Drag = 0;
             return;
         }
         bCopyFiles = (fsKeys & KC_CTRL) ? 1 : 0;
-        WinSetCapture(HWND_DESKTOP, frame.HWindow());
-        frame.bFileDrag = 1;
-        HitTestArray.Fill(*frame.TreePane());
-        frame.nDragTargetRow = -1;
-        frame.rclDrag = NO_RECT;
+        WinSetCapture(HWND_DESKTOP, win.HWindow());
+        drag.bFileDrag = 1;
+        HitTestArray.Fill(*win.TreePane());
+        drag.nDragTargetRow = -1;
+        drag.rclDrag = NO_RECT;
         return;
     }
 
-    if (InRect(frame.layout.rclTreePane, pt.x, pt.y))
-        PressOnTree(frame);
+    if (InRect(layout.rclTreePane, pt.x, pt.y))
+        PressOnTree(win);
 }
 
-void DragMouseMoveHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys)
+void DragMouseMoveHandling(DMainWindow& win, const POINTL& ptl, USHORT fsKeys)
 {
-    if (!frame.bFileDrag) {
-        const bool inSplitter = InRect(frame.layout.rclSplitter, ptl.x, ptl.y);
+    const LAYOUTVALUES& layout = win.Layout();
+    DRAGSTATE& drag = win.DragState();
+    if (!drag.bFileDrag) {
+        const bool inSplitter = InRect(layout.rclSplitter, ptl.x, ptl.y);
         // Once a splitter press has started, the bar follows every move: the
         // first move after the press may already lie outside the zone.
-        if (!bSizePointerShown && !frame.bSplitterDrag) {
+        if (!bSizePointerShown && !drag.bSplitterDrag) {
             if (inSplitter) {
                 ShowPointer(SPTR_SIZEWE);
                 bSizePointerShown = 1;
             }
-        } else if (frame.bSplitterDrag) {
+        } else if (drag.bSplitterDrag) {
             ShowPointer(SPTR_SIZEWE);
-            DrawTrackingBar(frame);
-            const LONG x = PointerIn(frame.HWindow()).x < 0 ? frame.cyTitleBar : ClampBarX(frame, ptl.x);
-            SetTrackingBar(frame, x);
-            DrawTrackingBar(frame);
+            DrawTrackingBar(win);
+            const LONG x = PointerIn(win.HWindow()).x < 0 ? layout.cyTitleBar : ClampBarX(layout, ptl.x);
+            SetTrackingBar(layout, x);
+            DrawTrackingBar(win);
         } else if (inSplitter) {
             ShowPointer(SPTR_SIZEWE);
         } else {
@@ -319,49 +327,47 @@ void DragMouseMoveHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys)
     }
 
     bCopyFiles = (fsKeys & KC_CTRL) ? 1 : 0;
-    const POINTL pt = PointerIn(frame.HWindow());
+    const POINTL pt = PointerIn(win.HWindow());
     RECTL rclMain;
-    WinQueryWindowRect(frame.HWindow(), &rclMain);
+    WinQueryWindowRect(win.HWindow(), &rclMain);
     if (!InRect(rclMain, pt.x, pt.y)) {
-        HandOver(frame);
+        HandOver(win);
         return;
     }
 
     ShowDragPointer(bCopyFiles != 0);
-    frame.nDragTargetRow = -1;
-    EraseHighlight(frame);
-    const POINTL ptTree = PointerInTree(frame);
+    drag.nDragTargetRow = -1;
+    EraseHighlight(win);
+    const POINTL ptTree = PointerInTree(win);
     if (const LBHITTEST* hit = HitTestArray.Find(ptTree.x, ptTree.y)) {
-        frame.rclDrag = {hit->left, hit->top, hit->right, hit->bottom};
-        DrawHighlight(frame, frame.rclDrag);
-        frame.nDragTargetRow = hit->nIndex;
+        drag.rclDrag = {hit->left, hit->top, hit->right, hit->bottom};
+        DrawHighlight(win, drag.rclDrag);
+        drag.nDragTargetRow = hit->nIndex;
     }
 }
 
-bool DragButtonUpHandling(DFrame& frame, const POINTL&, USHORT)
+void DragButtonUpHandling(DMainWindow& win, const POINTL&, USHORT)
 {
-    bool relayout = false;
-    if (frame.bSplitterDrag) {
+    DRAGSTATE& drag = win.DragState();
+    if (drag.bSplitterDrag) {
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
-        frame.bSplitterDrag = 0;
+        drag.bSplitterDrag = 0;
         bSizePointerShown = 0;
-        DrawTrackingBar(frame);
-        frame.cxTreePane = rclTrackingBar.xLeft + 5;
-        relayout = true;
-    } else if (frame.bFileDrag) {
+        DrawTrackingBar(win);
+        win.SetTreePaneWidth(rclTrackingBar.xLeft + 5);
+    } else if (drag.bFileDrag) {
         WinSetCapture(HWND_DESKTOP, NULLHANDLE);
         ShowPointer(SPTR_ARROW);
-        frame.bFileDrag = 0;
+        drag.bFileDrag = 0;
         HitTestArray.Clear();
-        const bool ran = DropOnTree(frame);
-        EraseHighlight(frame);
-        frame.nDragTargetRow = -1;
+        const bool ran = DropOnTree(win);
+        EraseHighlight(win);
+        drag.nDragTargetRow = -1;
         if (ran)
-            frame.FillFileList();
+            win.FillFileList();
     } else {
-        frame.bSplitterDrag = 0;
+        drag.bSplitterDrag = 0;
         bSizePointerShown = 0;
     }
-    frame.bButton2Drag = 0;
-    return relayout;
+    drag.bButton2Drag = 0;
 }

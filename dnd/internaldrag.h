@@ -5,7 +5,7 @@
 
 #include "platform/pm/pmwin.h"
 
-class DFrame;
+class DMainWindow;
 
 // 1 copy, 0 move: from Ctrl at the press and at every move of a file drag.
 extern int bCopyFiles;
@@ -14,9 +14,8 @@ extern int bSizePointerShown;
 // The bar drawn while the splitter is dragged.
 extern RECTL rclTrackingBar;
 
-// ptl: the event's position in the main window's client coordinates.
-void DragButtonDownHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys);
-void DragMouseMoveHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys);
-// True when a splitter drag ended: the tree width changed and the panes
-// must be laid out again for the current client size.
-bool DragButtonUpHandling(DFrame& frame, const POINTL& ptl, USHORT fsKeys);
+// ptl: the event's position in the main window's client coordinates. The
+// end of a splitter drag gives the tree pane its new width.
+void DragButtonDownHandling(DMainWindow& win, const POINTL& ptl, USHORT fsKeys);
+void DragMouseMoveHandling(DMainWindow& win, const POINTL& ptl, USHORT fsKeys);
+void DragButtonUpHandling(DMainWindow& win, const POINTL& ptl, USHORT fsKeys);

@@ -15,9 +15,9 @@
 #include "fileops/oplists.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
+#include "mainwnd/dmainwnd.h"
 #include "model/fileentry.h"
 #include "platform/filesys/doswrite.h"
-#include "ui/dframe.h"
 
 namespace {
 
@@ -122,18 +122,18 @@ bool AgreeDrop(HWND hwndOwner, DROPJOB* pJob)
     return true;
 }
 
-void NamedFilesDrop(DFrame& frame, const std::vector<DRAGITEM>& items)
+void NamedFilesDrop(DMainWindow& win, const std::vector<DRAGITEM>& items)
 {
     auto job = std::make_unique<DROPJOB>();
     job->items = items;
-    job->hwnd = frame.HWindow();
+    job->hwnd = win.HWindow();
     job->usOperation = usDropOperation;
-    job->targetDir = frame.szCurrentDir;
+    job->targetDir = win.CurrentDir();
     // The questions run nested message loops inside the drop; the frame
     // must not close under them.
     ++DragConversations;
-    UpdateCloseItem(frame.HWindow());
-    if (AgreeDrop(frame.HWindow(), job.get())) {
+    UpdateCloseItem(win.HWindow());
+    if (AgreeDrop(win.HWindow(), job.get())) {
         StartDropJob(std::move(job));
         return;
     }

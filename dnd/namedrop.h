@@ -7,7 +7,7 @@
 
 #include "platform/drag/pmdrag.h"
 
-class DFrame;
+class DMainWindow;
 struct DROPJOB;
 
 // Expands the items of the job, a selection in each directory they come
@@ -24,4 +24,4 @@ bool AgreeDrop(HWND hwndOwner, DROPJOB* pJob);
 // the worker thread. The conversation stays open (Close disabled) from the
 // first question until its WM_DROPDONE, which refreshes the file list and
 // names in one box what did not arrive.
-void NamedFilesDrop(DFrame& frame, const std::vector<DRAGITEM>& items);
+void NamedFilesDrop(DMainWindow& win, const std::vector<DRAGITEM>& items);

@@ -7,8 +7,8 @@
 #include "dnd/droptarget.h"
 #include "fileops/copymove.h"
 #include "fileops/overwrite.h"
+#include "mainwnd/dmainwnd.h"
 #include "platform/filesys/doswrite.h"
-#include "ui/dframe.h"
 
 namespace {
 
@@ -139,20 +139,20 @@ BOOL RequestRender(PDRAGTRANSFER pdxfer, const std::function<bool()>& wait)
     }
 }
 
-void RenderDrop(DFrame& frame, const std::vector<DRAGITEM>& items)
+void RenderDrop(DMainWindow& win, const std::vector<DRAGITEM>& items)
 {
     auto job = std::make_unique<DROPJOB>();
-    job->hwnd = frame.HWindow();
+    job->hwnd = win.HWindow();
     job->usOperation = DO_COPY;
     // Taken once: the waits below let the user list another directory.
-    job->targetDir = frame.szCurrentDir;
+    job->targetDir = win.CurrentDir();
     // The questions and waits run nested message loops inside the drop;
     // the frame must not close under them.
     ++DragConversations;
-    UpdateCloseItem(frame.HWindow());
+    UpdateCloseItem(win.HWindow());
     for (const DRAGITEM& item : items) {
         std::string reason;
-        const RENDERRESULT result = RenderItem(frame.HWindow(), job->targetDir, item, &reason);
+        const RENDERRESULT result = RenderItem(win.HWindow(), job->targetDir, item, &reason);
         if (result == RENDER_CANCELLED)
             break;
         if (result == RENDER_NOT_WRITTEN)

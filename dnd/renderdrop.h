@@ -10,7 +10,7 @@
 
 #include "platform/drag/pmrender.h"
 
-class DFrame;
+class DMainWindow;
 
 // Requests of one item in all, and the wait before the next one after a
 // refusal that asks for a retry.
@@ -46,4 +46,4 @@ BOOL RequestRender(PDRAGTRANSFER pdxfer, const std::function<bool()>& wait = Wai
 // conversation stays open (Close disabled) until its WM_DROPDONE, which
 // refreshes the file list and names in one box the items not written. An
 // item whose source failed and said so ("E") is not named again.
-void RenderDrop(DFrame& frame, const std::vector<DRAGITEM>& items);
+void RenderDrop(DMainWindow& win, const std::vector<DRAGITEM>& items);

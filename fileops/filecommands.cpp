@@ -5,28 +5,30 @@
 #include "fileops/confirm.h"
 #include "fileops/dconfirmdlg.h"
 #include "fileops/dfilechangedlg.h"
+#include "mainwnd/dmainwnd.h"
+#include "mainwnd/routing.h"
 #include "model/treemodel.h"
 #include "platform/filesys/dosfile.h"
+#include "platform/toolkit/tlistbox.h"
 #include "resources/cmids.h"
-#include "ui/dframe.h"
 
 namespace {
 
-void RunFileChangeDialog(DFrame& frame, int nFileOp)
+void RunFileChangeDialog(DMainWindow& win, int nFileOp)
 {
     {
-        DFileChangeDlg dlg(&frame, frame.szCurrentDir, nFileOp, SelectionList, szViewMask);
+        DFileChangeDlg dlg(&win.Window(), win.CurrentDir(), nFileOp, SelectionList, szViewMask);
         dlg.Execute();
     }
     // Whatever happened in the dialog: the list shows the directory as it is now.
-    frame.FillFileList();
+    win.FillFileList();
 }
 
-void RunCopyOrMove(DFrame& frame, int nFileOp)
+void RunCopyOrMove(DMainWindow& win, int nFileOp)
 {
-    if (frame.CollectSelection() == 0)
+    if (win.CollectSelection() == 0)
         return;
-    RunFileChangeDialog(frame, nFileOp);
+    RunFileChangeDialog(win, nFileOp);
 }
 
 // Deletes the row of a node together with any rows still shown below it
@@ -62,13 +64,13 @@ bool ReplaceNodeRow(TreeRows& rows, int row)
 // The tree after the directory of the selected row was removed: its row goes,
 // and its parent loses the expander when it has no subdirectory left. Where
 // the rows around it do not show the parent, the tree is rebuilt instead.
-void RemoveDirectoryRow(DFrame& frame, int row)
+void RemoveDirectoryRow(DMainWindow& win, int row)
 {
-    TreeRows& rows = frame.TreeRowsOf();
-    CustomListBox* pTree = frame.TreePane();
+    TreeRows& rows = win.TreeRowsOf();
+    TListBox* pTree = win.TreePane();
     TREENODE* node = rows.NodeAt(row);
     if (row <= 0 || !node) {
-        frame.RefreshAllFolders();
+        win.RefreshAllFolders();
         return;
     }
     const LONG level = node->level;
@@ -76,25 +78,25 @@ void RemoveDirectoryRow(DFrame& frame, int row)
     pTree->SetSelIndex(row - 1);
     TREENODE* above = rows.NodeAt(row - 1);
     if (!above) {
-        frame.RefreshAllFolders();
+        win.RefreshAllFolders();
         return;
     }
     DeleteNodeRow(rows, row);
     if (above->level >= level) {
-        frame.RefreshAllFolders();
+        win.RefreshAllFolders();
         return;
     }
 
     std::string parentPath;
     if (!NodePath(rows, row - 1, &parentPath)) {
-        frame.RefreshAllFolders();
+        win.RefreshAllFolders();
         return;
     }
     if (!HasSubdirectories(parentPath)
         && (above->expansionState == NODE_COLLAPSED || above->expansionState == NODE_EXPANDED)) {
         above->expansionState = NODE_NO_CHILDREN;
         if (!ReplaceNodeRow(rows, row - 1)) {
-            frame.RefreshAllFolders();
+            win.RefreshAllFolders();
             return;
         }
     }
@@ -104,13 +106,13 @@ void RemoveDirectoryRow(DFrame& frame, int row)
 
 // Delete in a directory that lists nothing: offers to remove the directory
 // itself. Never offered for a drive root.
-void RemoveEmptyDirectory(DFrame& frame)
+void RemoveEmptyDirectory(DMainWindow& win)
 {
-    const int row = frame.TreePane()->GetSelIndex();
+    const int row = win.TreePane()->GetSelIndex();
     if (row < 0)
         return;
-    const std::string dir = frame.szCurrentDir;
-    if (WinMessageBox(HWND_DESKTOP, frame.HWindow(), "Remove empty directory " + dir, "Confirm Delete", 0,
+    const std::string dir = win.CurrentDir();
+    if (WinMessageBox(HWND_DESKTOP, win.HWindow(), "Remove empty directory " + dir, "Confirm Delete", 0,
                       MB_YESNOCANCEL)
         != MBID_YES)
         return;
@@ -118,7 +120,7 @@ void RemoveEmptyDirectory(DFrame& frame)
     // A directory that is current on its drive cannot be removed.
     DosSetCurrentDir(dir.substr(0, 2) + "\\");
     if (DosDeleteDir(dir) != NO_ERROR) {
-        WinMessageBox(HWND_DESKTOP, frame.HWindow(), "Unable to remove this directory.", "Can't Remove Directory", 0,
+        WinMessageBox(HWND_DESKTOP, win.HWindow(), "Unable to remove this directory.", "Can't Remove Directory", 0,
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -126,38 +128,46 @@ void RemoveEmptyDirectory(DFrame& frame)
     // The tree is edited by the selected row; should that row not name the
     // directory just removed, editing it would drop the wrong one.
     std::string selectedPath;
-    if (!NodePath(frame.TreeRowsOf(), row, &selectedPath) || selectedPath != dir) {
-        frame.RefreshAllFolders();
+    if (!NodePath(win.TreeRowsOf(), row, &selectedPath) || selectedPath != dir) {
+        win.RefreshAllFolders();
         return;
     }
-    RemoveDirectoryRow(frame, row);
+    RemoveDirectoryRow(win, row);
+}
+
+void CmMove(DMainWindow& win)
+{
+    RunCopyOrMove(win, CM_MOVE);
+}
+
+void CmCopy(DMainWindow& win)
+{
+    RunCopyOrMove(win, CM_COPY);
+}
+
+void CmDelete(DMainWindow& win)
+{
+    if (win.FileListEmpty() && win.CurrentDir().size() > 2) {
+        RemoveEmptyDirectory(win);
+        return;
+    }
+    if (win.CollectSelection() == 0)
+        return;
+    RunFileChangeDialog(win, CM_DELETE);
+}
+
+void CmConfirmation(DMainWindow& win)
+{
+    DConfirmDlg dlg(&win.Window(), &bConfirmDeleteMove, &bConfirmOverwrite, &bConfirmCopy, &bConfirmAll);
+    dlg.Execute();
 }
 
 }  // namespace
 
-void RunMoveCommand(DFrame& frame)
+void RegisterFileCommands(ROUTINGTABLE& table)
 {
-    RunCopyOrMove(frame, CM_MOVE);
-}
-
-void RunCopyCommand(DFrame& frame)
-{
-    RunCopyOrMove(frame, CM_COPY);
-}
-
-void RunDeleteCommand(DFrame& frame)
-{
-    if (frame.bFileListEmpty && frame.szCurrentDir.size() > 2) {
-        RemoveEmptyDirectory(frame);
-        return;
-    }
-    if (frame.CollectSelection() == 0)
-        return;
-    RunFileChangeDialog(frame, CM_DELETE);
-}
-
-void RunConfirmationCommand(DFrame& frame)
-{
-    DConfirmDlg dlg(&frame, &bConfirmDeleteMove, &bConfirmOverwrite, &bConfirmCopy, &bConfirmAll);
-    dlg.Execute();
+    table.commands[CM_MOVE] = CmMove;
+    table.commands[CM_COPY] = CmCopy;
+    table.commands[CM_DELETE] = CmDelete;
+    table.commands[CM_CONFIRMATION] = CmConfirmation;
 }

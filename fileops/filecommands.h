@@ -1,10 +1,7 @@
-// The main window's file commands: each is called by the DFrame handler of
-// its command.
+// The main window's file commands: 101 File/Move/Rename (F7), 102
+// File/Copy (F8), 103 File/Delete (Del) and 400 Options/Confirmation.
 #pragma once
 
-class DFrame;
+struct ROUTINGTABLE;
 
-void RunMoveCommand(DFrame& frame);          // 101 File/Move/Rename, F7
-void RunCopyCommand(DFrame& frame);          // 102 File/Copy, F8
-void RunDeleteCommand(DFrame& frame);        // 103 File/Delete, Del
-void RunConfirmationCommand(DFrame& frame);  // 400 Options/Confirmation
+void RegisterFileCommands(ROUTINGTABLE& table);

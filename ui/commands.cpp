@@ -1,13 +1,14 @@
 // The main window's routing table (commands, pane notifications, mouse and
 // drag messages), the enable rules of the File pull-down, and the handlers
 // of the commands that change the view, the selection and the sort order.
+// The file operations, the dialogs and the drags are other folders'
+// handlers, found in the table the program filled (Routes()).
 #include "ui/dframe.h"
 
 #include "platform/toolkit/tdecoratedframe.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
 #include "ui/aboutbox.h"
-#include "ui/dragmsg.h"
 
 // ---------------------------------------------------------------- routing
 
@@ -17,47 +18,40 @@ void DFrame::EvCommand(USHORT id)
     case CM_OPEN: {
         int first = -1;
         if (pFilesLB->GetSelIndexes(&first, 1) == 1) {
-            nRowToOpen = first;
+            current.nRowToOpen = first;
             OpenEntry();
         }
-        nRowToOpen = -1;
+        current.nRowToOpen = -1;
         break;
     }
-    case CM_MOVE: CmMove(); break;
-    case CM_COPY: CmCopy(); break;
-    case CM_DELETE: CmDelete(); break;
-    case CM_PROPERTIES: CmProperties(); break;
-    case CM_RUN: CmRun(); break;
-    case CM_ASSOCIATE: CmAssociate(); break;
-    case CM_CREATEDIR: CmCreateDir(); break;
     case CM_EXIT: CmExit(); break;
     case CM_SELECTALL: CmSelectAll(true); break;
-    case CM_SELECTFILES: CmSelectFiles(); break;
     case CM_CLEARSELECTIONS: CmSelectAll(false); break;
     case CM_VIEWNAME: CmViewName(); break;
     case CM_VIEWALLDETAILS: CmViewAllDetails(); break;
-    case CM_VIEWPARTIALDETAILS: CmViewPartialDetails(); break;
     case CM_SORTBYNAME: CmSort(id, 0); break;
     case CM_SORTBYTYPE: CmSort(id, 2); break;
     case CM_SORTBYSIZE: CmSort(id, 3); break;
     case CM_SORTBYDATE: CmSort(id, 1); break;
-    case CM_SHOWFILETYPES: CmShowFileTypes(); break;
-    case CM_CONFIRMATION: CmConfirmation(); break;
     case CM_REFRESHFILES: FillFileList(); break;
     case CM_REFRESHALL: RefreshAllFolders(); break;
     case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
     case CM_ABOUT: CmAbout(); break;
-    default: break;
+    default:
+        // The file operations and the dialogs, which other folders carry out.
+        if (const auto it = routes.commands.find(id); it != routes.commands.end())
+            it->second(*this);
+        break;
     }
 }
 
 void DFrame::EvCommandEnable(TCommandEnabler& ce)
 {
     switch (ce.GetId()) {
-    case CM_OPEN: ce.Enable(nSelectedFiles == 1); break;
+    case CM_OPEN: ce.Enable(current.nSelectedFiles == 1); break;
     case CM_MOVE:
     case CM_COPY:
-    case CM_PROPERTIES: ce.Enable(nSelectedFiles > 0); break;
+    case CM_PROPERTIES: ce.Enable(current.nSelectedFiles > 0); break;
     case CM_DELETE: ce.Enable(pTreeLB && pTreeLB->GetSelIndex() >= 0); break;
     default: break;
     }
@@ -76,9 +70,9 @@ void DFrame::LbNotify(int id, int code, int row)
         // one under the pointer for a double click. Asking where the
         // pointer is would open whatever row it happens to rest on.
         if (row >= 0) {
-            nRowToOpen = row;
+            current.nRowToOpen = row;
             OpenEntry();
-            nRowToOpen = -1;
+            current.nRowToOpen = -1;
         }
     }
 }
@@ -104,46 +98,60 @@ bool DFrame::LbVirtualKey(int id, USHORT vk)
     return id == IDC_TREE && TreeCursorKey(vk);
 }
 
+bool DFrame::RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult)
+{
+    const auto it = routes.messages.find(msg);
+    if (it == routes.messages.end())
+        return false;
+    *pResult = it->second(*this, msg, mp1, mp2);
+    return true;
+}
+
+// Drag messages of other applications (own or passed on by a pane) and the
+// end of a drop are the routing table's.
 MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    switch (msg) {
-    case DM_DRAGOVER:
-    case DM_DRAGLEAVE:
-    case DM_DROPHELP:
-    case DM_DROP:
-    case WM_DROPDONE:
-        return DragFromOtherApp(msg, mp1, mp2);
-    case WM_OPENSTARTDIR:
+    if (msg == WM_OPENSTARTDIR) {
         OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)));
         return nullptr;
-    default:
-        return TWindow::WindowProc(msg, mp1, mp2);
     }
+    MRESULT result = nullptr;
+    if (RouteMessage(msg, mp1, mp2, &result))
+        return result;
+    return TWindow::WindowProc(msg, mp1, mp2);
 }
 
 void DFrame::EvButtonDown(int button, const POINTL& ptl, USHORT fsKeys)
 {
     if (button == BUTTON2)
-        bButton2Drag = 1;
-    if (button == BUTTON1 || button == BUTTON2)
-        DragButtonDown(button, ptl, fsKeys);
+        drag.bButton2Drag = 1;
+    if ((button == BUTTON1 || button == BUTTON2) && routes.buttonDown)
+        routes.buttonDown(*this, ptl, fsKeys);
 }
 
 void DFrame::EvButtonUp(int button, const POINTL& ptl, USHORT fsKeys)
 {
     if (button == BUTTON1) {
-        DragButtonUp(button, ptl, fsKeys);
+        if (routes.buttonUp)
+            routes.buttonUp(*this, ptl, fsKeys);
     } else if (button == BUTTON2) {
-        bButton2Drag = 0;
-        DragButtonUp(button, ptl, fsKeys);
-        pTreeLB->SetDragTracking(0);
-        pFilesLB->SetDragTracking(0);
+        drag.bButton2Drag = 0;
+        if (routes.buttonUp)
+            routes.buttonUp(*this, ptl, fsKeys);
+        SetDragTracking(0);
     }
 }
 
 void DFrame::EvMouseMove(const POINTL& ptl, USHORT fsKeys)
 {
-    DragMouseMove(ptl, fsKeys);
+    if (routes.mouseMove)
+        routes.mouseMove(*this, ptl, fsKeys);
+}
+
+void DFrame::SetDragTracking(LONG fTracking)
+{
+    pTreeLB->SetDragTracking(fTracking);
+    pFilesLB->SetDragTracking(fTracking);
 }
 
 void DFrame::PaneMouseMove(int, const POINTL& ptl, USHORT fsKeys)
@@ -165,9 +173,9 @@ void DFrame::PaneButtonUp(int, int button, const POINTL& ptl, USHORT fsKeys)
 
 void DFrame::SetMenuCheck(USHORT id, bool checked)
 {
-    hwndMenu = pFrame ? pFrame->GetMenuWindow() : nullptr;
-    if (hwndMenu)
-        WinCheckMenuItem(hwndMenu, id, checked);
+    current.hwndMenu = pFrame ? pFrame->GetMenuWindow() : nullptr;
+    if (current.hwndMenu)
+        WinCheckMenuItem(current.hwndMenu, id, checked);
 }
 
 void DFrame::CmExit()
@@ -193,7 +201,7 @@ void DFrame::SetFileRowsSelected(const std::vector<int>& rows, bool select)
         pFilesLB->SetSel(row, select);
     bBatchSelection = false;
     if (pStatusGadget)
-        pStatusGadget->SetText(strStatusText);
+        pStatusGadget->SetText(current.strStatusText);
 }
 
 void DFrame::CmViewName()
@@ -201,7 +209,7 @@ void DFrame::CmViewName()
     SetMenuCheck(CM_VIEWNAME, true);
     SetMenuCheck(CM_VIEWALLDETAILS, false);
     SetMenuCheck(CM_VIEWPARTIALDETAILS, false);
-    bShowSize = bShowDate = bShowAttributes = 0;
+    view.bShowSize = view.bShowDate = view.bShowAttributes = 0;
     FillFileList();
 }
 
@@ -210,20 +218,20 @@ void DFrame::CmViewAllDetails()
     SetMenuCheck(CM_VIEWNAME, false);
     SetMenuCheck(CM_VIEWALLDETAILS, true);
     SetMenuCheck(CM_VIEWPARTIALDETAILS, false);
-    bShowSize = bShowDate = bShowAttributes = 1;
+    view.bShowSize = view.bShowDate = view.bShowAttributes = 1;
     FillFileList();
 }
 
 void DFrame::CmSort(USHORT id, LONG key)
 {
-    if (nSortKey == key)
+    if (view.nSortKey == key)
         return;
     ResortFileRows(key);
-    nSortKey = key;
-    SetMenuCheck(static_cast<USHORT>(nCheckedSortItem), false);
-    nCheckedSortItem = id;
+    view.nSortKey = key;
+    SetMenuCheck(static_cast<USHORT>(view.nCheckedSortItem), false);
+    view.nCheckedSortItem = id;
     SetMenuCheck(id, true);
-    pFilesLB->viewport()->update();
+    WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
 }
 
 void DFrame::CmDragLeftButton()

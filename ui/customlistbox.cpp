@@ -13,8 +13,9 @@ CustomListBox::CustomListBox(QWidget* parent, int id, int x, int y, int w, int h
 
 POINTL CustomListBox::ToParent(const POINTL& ptl) const
 {
-    const QPoint pt = viewport()->mapTo(parentWidget(), QPoint(ptl.x, ptl.y));
-    return POINTL{pt.x(), pt.y()};
+    POINTL pt = ptl;
+    WinMapWindowPoints(GetHandle(), hwndParent, &pt, 1);
+    return pt;
 }
 
 // Presses and releases of every button over a pane reach the main window

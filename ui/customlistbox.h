@@ -5,8 +5,8 @@
 // releases over the pane.
 #pragma once
 
+#include "platform/drag/pmdrag.h"
 #include "platform/toolkit/tlistbox.h"
-#include "ui/dragmsg.h"
 
 // The main window's side of the mouse routing (it passes these on to its
 // own EvMouseMove, EvButtonDown and EvButtonUp). Positions are in the main

@@ -1,5 +1,8 @@
 #include "ui/dapp.h"
 
+#include "dialogs/dialogcommands.h"
+#include "dnd/dndroutes.h"
+#include "fileops/filecommands.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -18,6 +21,11 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 {
     auto* client = new DFrame(nullptr, nullptr);
     client->SetAcceleratorTable(MainAccelTable());
+    // What the main window routes to the other folders: the file operation
+    // commands, the dialog commands, the mouse and the drags.
+    RegisterFileCommands(client->Routes());
+    RegisterDialogCommands(client->Routes());
+    RegisterDragAndDrop(client->Routes());
 
     auto* frame = new CustomDecFrame(nullptr, "Dorvant", client, false);
     frame->AssignMenu(MainMenuTemplate());

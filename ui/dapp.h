@@ -28,7 +28,8 @@ private:
 };
 
 // The start-up's steps up to the frame's creation: the main window with its
-// accelerators, the frame with title, menu and icon, the status bar and its
-// one text gadget. The frame owns all of it. Tests build the shell with it
-// too; *ppClient (when given) receives the main window.
+// accelerators and the routes to the commands and drags of the other
+// folders, the frame with title, menu and icon, the status bar and its one
+// text gadget. The frame owns all of it. Tests build the shell with it too;
+// *ppClient (when given) receives the main window.
 CustomDecFrame* BuildMainWindow(DFrame** ppClient = nullptr);

@@ -3,19 +3,14 @@
 
 #include "assoc/assocprofile.h"
 #include "fileops/oplists.h"
+#include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
 #include "resources/cmids.h"
-#include "ui/lbhittest.h"
 
-std::string szViewMask = "*.*";
-std::string szSelectMask = "*.*";
-int bShowHiddenSystem = 0;
-int bDragLeftButton = 0;
 DFrame* pMainWindow = nullptr;
 TStatusBar* pStatusBar = nullptr;
 TTextGadget* pStatusTextGadget = nullptr;
-std::vector<FILEENTRY*> SelectionList;
 
 namespace {
 
@@ -32,39 +27,39 @@ DFrame::DFrame(TWindow* parent, const char* title)
     : TWindow(parent, title)
 {
     for (int i = 1; i <= IMAGE_COUNT; ++i)
-        ahbmImages[i] = GpiLoadBitmap(nullptr, 0, i, 0, 0);
+        tools.ahbmImages[i] = GpiLoadBitmap(nullptr, 0, i, 0, 0);
 
-    cxBorder = WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
-    cyTitleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+    layout.cxBorder = WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER);
+    layout.cyTitleBar = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
 
-    fatCaption.szFacename = "Helv";
-    fatCaption.lMaxBaselineExt = (2 * cyTitleBar) / 3;
-    hfontCaption = GpiCreateFont(fatCaption);
-    fatList.szFacename = "Helv";
-    fatList.lMaxBaselineExt = LIST_FONT_HEIGHT;
-    hfontList = GpiCreateFont(fatList);
-    lbLinePen = {RGB_GREY, LINETYPE_DOT, 1};
-    lbBoxPen = {RGB_GREY, LINETYPE_SOLID, 1};
-    abImageBrush = {RGB_BLUE, PATSYM_SOLID};
+    tools.fatCaption.szFacename = "Helv";
+    tools.fatCaption.lMaxBaselineExt = (2 * layout.cyTitleBar) / 3;
+    tools.hfontCaption = GpiCreateFont(tools.fatCaption);
+    tools.fatList.szFacename = "Helv";
+    tools.fatList.lMaxBaselineExt = LIST_FONT_HEIGHT;
+    tools.hfontList = GpiCreateFont(tools.fatList);
+    tools.lbLinePen = {RGB_GREY, LINETYPE_DOT, 1};
+    tools.lbBoxPen = {RGB_GREY, LINETYPE_SOLID, 1};
+    tools.abImageBrush = {RGB_BLUE, PATSYM_SOLID};
 
-    bShowSize = bShowDate = bShowAttributes = 1;
-    strTreeCaption = "All Folders";
-    strFileCaption.clear();
-    strStatusText = "No objects selected";
+    view.bShowSize = view.bShowDate = view.bShowAttributes = 1;
+    current.strTreeCaption = "All Folders";
+    current.strFileCaption.clear();
+    current.strStatusText = "No objects selected";
 
     LoadAssociations(HWindow());
 
     szViewMask = "*.*";
     szSelectMask = "*.*";
-    nSortKey = 0;
-    nCheckedSortItem = CM_SORTBYNAME;
-    szCurrentDir.clear();
+    view.nSortKey = 0;
+    view.nCheckedSortItem = CM_SORTBYNAME;
+    current.szCurrentDir.clear();
 
-    lbDragPen = {RGB_BLACK, LINETYPE_DOT, 2};
-    rclDrag = {-1, -1, -1, -1};
-    hptrFile = WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, false);
-    hptrFolder = WinQuerySysPointer(HWND_DESKTOP, SPTR_FOLDER, false);
-    hptrMultFile = WinQuerySysPointer(HWND_DESKTOP, SPTR_MULTFILE, false);
+    tools.lbDragPen = {RGB_BLACK, LINETYPE_DOT, 2};
+    drag.rclDrag = {-1, -1, -1, -1};
+    tools.hptrFile = WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, false);
+    tools.hptrFolder = WinQuerySysPointer(HWND_DESKTOP, SPTR_FOLDER, false);
+    tools.hptrMultFile = WinQuerySysPointer(HWND_DESKTOP, SPTR_MULTFILE, false);
 
     pMainWindow = this;
 }
@@ -84,20 +79,25 @@ void DFrame::SetupWindow()
     // Qt draws only inside paint events, so the memory surface of the images
     // is the bitmaps themselves, and the columns are measured at the first
     // paint of a file row (MeasureColumns), once.
-    bImageSurface = true;
+    tools.bImageSurface = true;
 
     // Other applications' drags are answered on the whole client area.
     DrgAcceptDroppedFiles(HWindow());
 
     BuildDriveRows(treeRows);
     pMainWindow = this;
-    nCheckedSortItem = CM_SORTBYNAME;
+    view.nCheckedSortItem = CM_SORTBYNAME;
     // The tree takes the keyboard first, as the left pane of the window.
-    pTreeLB->setFocus();
+    WinSetFocus(HWND_DESKTOP, pTreeLB->GetHandle());
 }
 
 DFrame::~DFrame()
 {
+    // What other folders keep for this window ends first (a drop's copy
+    // thread is waited for): nothing of theirs may outlive it.
+    MRESULT unused;
+    RouteMessage(WM_DESTROY, nullptr, nullptr, &unused);
+
     if (pTreeLB) {
         ClearTree(treeRows);
         delete pTreeLB;
@@ -109,14 +109,14 @@ DFrame::~DFrame()
         pFilesLB = nullptr;
     }
     SelectionList.clear();
-    bImageSurface = false;
+    tools.bImageSurface = false;
 
-    GpiDeleteFont(hfontCaption);
-    GpiDeleteFont(hfontList);
+    GpiDeleteFont(tools.hfontCaption);
+    GpiDeleteFont(tools.hfontList);
     for (int i = 1; i <= IMAGE_COUNT; ++i) {
-        if (ahbmImages[i])
-            GpiDeleteBitmap(ahbmImages[i]);
-        ahbmImages[i] = nullptr;
+        if (tools.ahbmImages[i])
+            GpiDeleteBitmap(tools.ahbmImages[i]);
+        tools.ahbmImages[i] = nullptr;
     }
 
     ClearOperationLists();

@@ -5,43 +5,35 @@
 //
 // The work is split by concern: dframe.cpp (state, set-up, teardown),
 // treepane.cpp, filepane.cpp, commands.cpp (routing, enable rules,
-// handlers), commands_routed.cpp (handlers other subsystems fill in),
-// rowpaint.cpp and framepaint.cpp (painting, layout).
+// handlers), openentry.cpp, rowpaint.cpp and framepaint.cpp (painting,
+// layout). The commands and events that other folders carry out reach
+// them through the routing table, which the program fills.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "mainwnd/dmainwnd.h"
+#include "mainwnd/routing.h"
 #include "model/fileentry.h"
 #include "model/treemodel.h"
-#include "platform/pm/pmgpi.h"
-#include "platform/pm/pmptr.h"
 #include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/twindow.h"
 #include "ui/customlistbox.h"
-#include "ui/panelayout.h"
 
 class TDecoratedFrame;
 class TStatusBar;
 class TTextGadget;
 
-// Program-wide settings and references.
-extern std::string szViewMask;    // files the list shows: "*.*"
-extern std::string szSelectMask;  // last pattern of Select Files: "*.*"
-extern int bShowHiddenSystem;     // hidden and system entries listed: 0
-extern int bDragLeftButton;       // drags start with button 1 (else 2): 0
+// Program-wide references.
 class DFrame;
 extern DFrame* pMainWindow;
+extern TStatusBar* pStatusBar;
+extern TTextGadget* pStatusTextGadget;
 
 // Posted by the start-up when the command line names a directory (mp1: a
 // std::string that lives as long as the run).
 constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
-extern TStatusBar* pStatusBar;
-extern TTextGadget* pStatusTextGadget;
-// The selected entries of the file list in list order, rebuilt by
-// CollectSelection before each command that acts on them. Points into the
-// rows; owns nothing.
-extern std::vector<FILEENTRY*> SelectionList;
 
 // The tree pane as the tree model sees it: rows carry heap TREENODEs.
 class TreePaneRows final : public TreeRows {
@@ -59,21 +51,27 @@ private:
     DFrame& frame_;
 };
 
-class DFrame : public TWindow, public TListBoxOwner, public CustomListBoxParent {
+class DFrame final : public TWindow,
+                     public DMainWindow,
+                     public TListBoxOwner,
+                     public CustomListBoxParent {
 public:
-    static constexpr int ROW_HEIGHT = 18;
-
     DFrame(TWindow* parent = nullptr, const char* title = nullptr);
     ~DFrame() override;
 
     // Given by the start-up once the frame and its status bar exist.
     void SetStatusGadget(TTextGadget* gadget) { pStatusGadget = gadget; }
     void SetFrame(TDecoratedFrame* frame) { pFrame = frame; }
+    // The commands, messages and mouse handling that other folders carry
+    // out; the start-up fills it before the window is created.
+    ROUTINGTABLE& Routes() { return routes; }
+
+    using TWindow::HWindow;
 
     // ---- tree pane
-    void FillFileList();
-    void ToggleNode();
-    void RefreshAllFolders();
+    void FillFileList() override;
+    void ToggleNode() override;
+    void RefreshAllFolders() override;
     // The directory named on the command line (a Linux path, absolute, or a
     // drive path): its drive expanded down to it, the directory selected and
     // listed. One that is not there, or hidden from the tree, is a message
@@ -91,75 +89,43 @@ public:
     int AddListViewItem(CustomListBox* pLB, const TREENODE& node, int position);
     int AddListViewItem(CustomListBox* pLB, FILEENTRY* pEntry, int position);
     void UpdateSelectionStatus(int changedRow = -1);
-    LONG CollectSelection();
+    LONG CollectSelection() override;
+    LONG CountSelectedFiles() override;
     LONG ItemUnderPointer();
     void DrawFileCaption(const std::string* text = nullptr);
     void ResortFileRows(LONG newKey);
     // Selects or deselects many file rows in one go (Select All, Select
     // Files): each change still reaches the selection notification, but the
     // status text is shown once, at the end.
-    void SetFileRowsSelected(const std::vector<int>& rows, bool select);
+    void SetFileRowsSelected(const std::vector<int>& rows, bool select) override;
 
     // ---- painting
     int DrawImage(HPS hps, LONG index, LONG x, LONG y, bool selectImageBrush);
 
     // ---- what the other parts of the program read and change
-    CustomListBox* TreePane() const { return pTreeLB; }
-    CustomListBox* FilePane() const { return pFilesLB; }
-    TreePaneRows& TreeRowsOf() { return treeRows; }
+    CustomListBox* TreePane() const override { return pTreeLB; }
+    CustomListBox* FilePane() const override { return pFilesLB; }
+    TreePaneRows& TreeRowsOf() override { return treeRows; }
     TDecoratedFrame* Frame() const { return pFrame; }
-    TTextGadget* StatusGadget() const { return pStatusGadget; }
+    TTextGadget* StatusGadget() const override { return pStatusGadget; }
+    void SetMenuCheck(USHORT id, bool checked) override;
+    void SetDragTracking(LONG fTracking) override;
+    void SetTreePaneWidth(LONG cx) override;
+    TWindow& Window() override { return *this; }
+    const std::string& CurrentDir() const override { return current.szCurrentDir; }
+    bool FileListEmpty() const override { return current.bFileListEmpty != 0; }
+    VIEWSETTINGS& View() override { return view; }
+    DRAGSTATE& DragState() override { return drag; }
+    const LAYOUTVALUES& Layout() const override { return layout; }
+    const DRAWTOOLS& Tools() const override { return tools; }
 
-    // View settings.
-    int bShowSize = 1;
-    int bShowDate = 1;
-    int bShowAttributes = 1;
-    LONG nSortKey = 0;
-    LONG nCheckedSortItem = 306;
-
-    // Current state.
-    std::string szCurrentDir;
-    LONG nSelectedFiles = 0;
-    int bFileListEmpty = 0;
-    LONG nRowToOpen = -1;
-    HWND hwndMenu = nullptr;
-    std::string strTreeCaption;
-    std::string strFileCaption;
-    std::string strStatusText;
-
-    // Layout.
-    LONG cxBorder = 0;
-    LONG cyTitleBar = 0;
-    LONG cxClient = 0;
-    LONG cyClient = 0;
-    LONG cxTreePane = 0;
-    PANELAYOUT layout{};
-    LONG cxNameColumn = 0;
-    LONG cxSizeColumn = 0;
-    LONG cxDateColumn = 0;
-    LONG cxAttrStep = 0;
-
-    // Drag state (the drag handling reads and changes it).
-    RECTL rclDrag{-1, -1, -1, -1};
-    int bButton2Drag = 0;
-    int bSplitterDrag = 0;
-    int bFileDrag = 0;
-    LONG nDragTargetRow = -1;
-    HPOINTER hptrFile = nullptr;
-    HPOINTER hptrFolder = nullptr;
-    HPOINTER hptrMultFile = nullptr;
-
-    // Drawing tools.
-    HBITMAP ahbmImages[11] = {};  // indexed 1..10
-    bool bImageSurface = false;
-    HFONT hfontCaption = nullptr;
-    HFONT hfontList = nullptr;
-    FATTRS fatCaption;
-    FATTRS fatList;
-    LINEBUNDLE lbLinePen;
-    LINEBUNDLE lbBoxPen;
-    LINEBUNDLE lbDragPen;
-    AREABUNDLE abImageBrush;
+    // ---- the state, by concern (mainwnd/framestate.h); the other folders
+    // reach it through DMainWindow alone
+    VIEWSETTINGS view;
+    CURRENTSTATE current;
+    LAYOUTVALUES layout;
+    DRAGSTATE drag;
+    DRAWTOOLS tools;
 
     MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
@@ -192,13 +158,15 @@ private:
     bool DrawFileRow(OWNERITEM& item);
     void MeasureColumns(HPS hps);
     void DrawCaption(HPS hps, const std::string& text, const RECTL& rcl);
-    void SetMenuCheck(USHORT id, bool checked);
     void ShowStatusText(const std::string& text);
     // The common part of both AddListViewItem forms: the row holding pData,
     // or -1 after telling the user the pane is full.
     int InsertListViewRow(CustomListBox* pLB, void* pData, int position);
+    // The handler the routing table holds for msg, if any.
+    bool RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult);
 
     // Command handlers of this window.
+    void OpenEntry();
     void CmExit();
     void CmSelectAll(bool select);
     void CmViewName();
@@ -207,30 +175,12 @@ private:
     void CmDragLeftButton();
     void CmAbout();
 
-    // Handlers of the commands and events that other subsystems implement
-    // (commands_routed.cpp): each is reached from the routing table.
-    void OpenEntry();
-    void CmMove();
-    void CmCopy();
-    void CmDelete();
-    void CmProperties();
-    void CmRun();
-    void CmAssociate();
-    void CmCreateDir();
-    void CmSelectFiles();
-    void CmViewPartialDetails();
-    void CmShowFileTypes();
-    void CmConfirmation();
-    void DragButtonDown(int button, const POINTL& ptl, USHORT fsKeys);
-    void DragButtonUp(int button, const POINTL& ptl, USHORT fsKeys);
-    void DragMouseMove(const POINTL& ptl, USHORT fsKeys);
-    MRESULT DragFromOtherApp(ULONG msg, MPARAM mp1, MPARAM mp2);
-
     TTextGadget* pStatusGadget = nullptr;
     TDecoratedFrame* pFrame = nullptr;
     CustomListBox* pTreeLB = nullptr;
     CustomListBox* pFilesLB = nullptr;
     TreePaneRows treeRows{*this};
+    ROUTINGTABLE routes;
 
     // The selection as last counted, kept up to date row by row so that
     // selecting every row in turn costs one step per row.

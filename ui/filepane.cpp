@@ -18,14 +18,13 @@ namespace {
 // every way out.
 class SuspendRedraw {
 public:
-    explicit SuspendRedraw(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
-    ~SuspendRedraw() { w_->setUpdatesEnabled(was_); }
+    explicit SuspendRedraw(const CustomListBox* pLB) : hwnd_(pLB->GetHandle()) { WinEnableWindowUpdate(hwnd_, false); }
+    ~SuspendRedraw() { WinEnableWindowUpdate(hwnd_, true); }
     SuspendRedraw(const SuspendRedraw&) = delete;
     SuspendRedraw& operator=(const SuspendRedraw&) = delete;
 
 private:
-    QWidget* w_;
-    bool was_;
+    HWND hwnd_;
 };
 
 FILEENTRY* EntryOf(const CustomListBox* pLB, int row)
@@ -48,7 +47,7 @@ bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool
                 entry.release();
         }
     }
-    szCurrentDir = path;
+    current.szCurrentDir = path;
     ShowStatusText("No objects selected");
     return true;
 }
@@ -101,9 +100,9 @@ int DFrame::InsertListViewRow(CustomListBox* pLB, void* pData, int position)
 
 void DFrame::ShowStatusText(const std::string& text)
 {
-    strStatusText = text;
+    current.strStatusText = text;
     if (pStatusGadget)
-        pStatusGadget->SetText(strStatusText);
+        pStatusGadget->SetText(current.strStatusText);
 }
 
 // Every selected row counts, however many there are, and the sizes add up
@@ -140,11 +139,11 @@ void DFrame::UpdateSelectionStatus(int changedRow)
             }
         }
     }
-    nSelectedFiles = nCountedSel;
-    strStatusText = SelectionStatusText(nCountedSel, cbCountedSel);
+    current.nSelectedFiles = nCountedSel;
+    current.strStatusText = SelectionStatusText(nCountedSel, cbCountedSel);
     // Select All and Clear Selections show the text once, at their end.
     if (!bBatchSelection)
-        pStatusGadget->SetText(strStatusText);
+        pStatusGadget->SetText(current.strStatusText);
 }
 
 LONG DFrame::CollectSelection()
@@ -160,14 +159,20 @@ LONG DFrame::CollectSelection()
             SelectionList.push_back(entry);
     }
     // The stable sort gives the order of inserting the rows one by one.
-    SortEntries(SelectionList, nSortKey);
-    nSelectedFiles = static_cast<LONG>(SelectionList.size());
-    return nSelectedFiles;
+    SortEntries(SelectionList, view.nSortKey);
+    current.nSelectedFiles = static_cast<LONG>(SelectionList.size());
+    return current.nSelectedFiles;
+}
+
+LONG DFrame::CountSelectedFiles()
+{
+    current.nSelectedFiles = pFilesLB->GetSelCount();
+    return current.nSelectedFiles;
 }
 
 LONG DFrame::ItemUnderPointer()
 {
-    nDragTargetRow = -1;
+    drag.nDragTargetRow = -1;
     const int top = pFilesLB->GetTopIndex();
     const QRect client = pFilesLB->GetClientRect();
     POINTL ptl;
@@ -182,7 +187,7 @@ LONG DFrame::ItemUnderPointer()
 void DFrame::ResortFileRows(LONG newKey)
 {
     const int count = pFilesLB->GetCount();
-    if (newKey == nSortKey || count < 2)
+    if (newKey == view.nSortKey || count < 2)
         return;
 
     std::vector<FILEENTRY*> entries;

@@ -22,17 +22,24 @@ void DFrame::EvSize(LONG cx, LONG cy)
 
 void DFrame::LayoutPanes(LONG cx, LONG cy)
 {
-    cxClient = cx;
-    cyClient = cy;
-    layout = ComputePaneLayout(cx, cy, cxBorder, cyTitleBar, &cxTreePane);
+    layout.cxClient = cx;
+    layout.cyClient = cy;
+    static_cast<PANELAYOUT&>(layout) = ComputePaneLayout(cx, cy, layout.cxBorder, layout.cyTitleBar,
+                                                         &layout.cxTreePane);
     if (!pTreeLB || !pFilesLB)
         return;
     MovePane(pTreeLB, layout.rclTreePane);
     // The file pane is not hidden and shown again: that would take the
     // keyboard focus from it. Repainting all of it has the same effect.
     MovePane(pFilesLB, layout.rclFilePane);
-    pFilesLB->viewport()->update();
+    WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
     Invalidate();
+}
+
+void DFrame::SetTreePaneWidth(LONG cx)
+{
+    layout.cxTreePane = cx;
+    LayoutPanes(layout.cxClient, layout.cyClient);
 }
 
 void DFrame::DrawCaption(HPS hps, const std::string& text, const RECTL& rcl)
@@ -48,26 +55,26 @@ void DFrame::DrawCaption(HPS hps, const std::string& text, const RECTL& rcl)
 void DFrame::DrawFileCaption(const std::string* text)
 {
     if (text)
-        strFileCaption = *text;
+        current.strFileCaption = *text;
     InvalidateRect(layout.rclFileCaption, true);
     UpdateWindow();
 }
 
 void DFrame::Paint(HPS hps, const RECTL&)
 {
-    const HFONT hfontOld = hfontCaption ? GpiSetFont(hps, hfontCaption) : nullptr;
-    DrawCaption(hps, strTreeCaption, layout.rclTreeCaption);
+    const HFONT hfontOld = tools.hfontCaption ? GpiSetFont(hps, tools.hfontCaption) : nullptr;
+    DrawCaption(hps, current.strTreeCaption, layout.rclTreeCaption);
     if (pTreeLB)
-        pTreeLB->viewport()->update();
-    DrawCaption(hps, strFileCaption, layout.rclFileCaption);
+        WinInvalidateRect(pTreeLB->GetHandle(), nullptr, false);
+    DrawCaption(hps, current.strFileCaption, layout.rclFileCaption);
     if (pFilesLB)
-        pFilesLB->viewport()->update();
+        WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
     // The stored status text comes back wherever a drag or a box left
     // another text in the gadget, or none ("Computing total size...", then
     // blank, then a refused question). Until the first listing there is none
     // to show and the gadget stays empty.
-    if (pStatusGadget && !szCurrentDir.empty() && pStatusGadget->GetText() != strStatusText)
-        pStatusGadget->SetText(strStatusText, false);
-    if (hfontCaption)
+    if (pStatusGadget && !current.szCurrentDir.empty() && pStatusGadget->GetText() != current.strStatusText)
+        pStatusGadget->SetText(current.strStatusText, false);
+    if (tools.hfontCaption)
         GpiSetFont(hps, hfontOld);
 }

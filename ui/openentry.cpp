@@ -37,7 +37,7 @@ int ChildRow(const TreeRows& rows, int parentRow, const std::string& name)
 
 void DFrame::OpenEntry()
 {
-    const LONG row = nRowToOpen != -1 ? nRowToOpen : ItemUnderPointer();
+    const LONG row = current.nRowToOpen != -1 ? current.nRowToOpen : ItemUnderPointer();
     if (row < 0 || row >= pFilesLB->GetCount())
         return;
     const auto* pEntry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(row));
@@ -47,7 +47,7 @@ void DFrame::OpenEntry()
     // directory, or a refresh handled while a message box is up), so the
     // action works on copies.
     const FILEENTRY entry = *pEntry;
-    const std::string currentDir = szCurrentDir;
+    const std::string currentDir = current.szCurrentDir;
 
     if (entry.kind == KIND_DIRECTORY) {
         const int treeRow = pTreeLB->GetSelIndex();
@@ -64,7 +64,7 @@ void DFrame::OpenEntry()
         return;
     }
 
-    if (nSelectedFiles > 1)
+    if (current.nSelectedFiles > 1)
         return;
     LaunchFileEntry(HWindow(), entry, currentDir);
 }

@@ -102,12 +102,12 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
         afLast[nLevelCount] = a->lastChild;
 
     HPS hps = item.hps;
-    const HFONT hfontOld = GpiSetFont(hps, hfontList);
+    const HFONT hfontOld = GpiSetFont(hps, tools.hfontList);
     const RECTL& rc = item.rclItem;
     const LONG T = rc.yTop;
     const LONG lBack = RowBackground(hps, rc);
 
-    UsePen(hps, lbLinePen);
+    UsePen(hps, tools.lbLinePen);
     LONG x = 9;
     for (LONG i = 0; i < node->level; ++i) {
         if (i > 0)
@@ -120,7 +120,7 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
     Line(hps, x, Ym, x + 11, Ym);
 
     if (node->expansionState == NODE_COLLAPSED || node->expansionState == NODE_EXPANDED) {
-        FilledBox(hps, x - 4, Ym - 4, x + 4, Ym + 4, lbBoxPen, lBack);
+        FilledBox(hps, x - 4, Ym - 4, x + 4, Ym + 4, tools.lbBoxPen, lBack);
         GpiSetColor(hps, RGB_BLACK);
         for (LONG dx = -2; dx <= 2; ++dx)
             Pel(hps, x + dx, Ym);
@@ -138,7 +138,7 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
     DrawImage(hps, selected ? node->selectedImage : node->normalImage, x + 11, T + 1, false);
 
     if (node->expansionState == NODE_EXPANDED) {
-        UsePen(hps, lbLinePen);
+        UsePen(hps, tools.lbLinePen);
         Line(hps, x + 20, Ym + 7, x + 20, T + ROW_HEIGHT - 1);
     }
 
@@ -153,10 +153,10 @@ void DFrame::MeasureColumns(HPS hps)
     SIZEL size;
     GpiQueryTextBox(hps, "XXXXX", &size);
     const LONG W = size.cx;
-    cxNameColumn = 6 * W;
-    cxSizeColumn = 2 * W;
-    cxDateColumn = 3 * W + W / 2;
-    cxAttrStep = W / 3;
+    layout.cxNameColumn = 6 * W;
+    layout.cxSizeColumn = 2 * W;
+    layout.cxDateColumn = 3 * W + W / 2;
+    layout.cxAttrStep = W / 3;
 }
 
 bool DFrame::DrawFileRow(OWNERITEM& item)
@@ -166,8 +166,8 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
         return true;
 
     HPS hps = item.hps;
-    const HFONT hfontOld = GpiSetFont(hps, hfontList);
-    if (cxNameColumn == 0)
+    const HFONT hfontOld = GpiSetFont(hps, tools.hfontList);
+    if (layout.cxNameColumn == 0)
         MeasureColumns(hps);
     const RECTL& rc = item.rclItem;
     const LONG T = rc.yTop;
@@ -182,27 +182,27 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
     // Only the name is highlighted: the details are black on the background.
     GpiSetBackColor(hps, lBack);
     GpiSetColor(hps, RGB_BLACK);
-    LONG c = 22 + cxNameColumn;
-    if (bShowSize) {
+    LONG c = 22 + layout.cxNameColumn;
+    if (view.bShowSize) {
         if (entry->kind != KIND_DIRECTORY) {
             const POINTL pt{c, T + 3};
             GpiCharStringAt(hps, &pt, SizeText(entry->size));
         }
-        c += cxSizeColumn;
+        c += layout.cxSizeColumn;
     }
-    if (bShowDate) {
+    if (view.bShowDate) {
         const POINTL pt{c, T + 3};
         GpiCharStringAt(hps, &pt, DateTimeText(entry->date, entry->time));
-        c += cxDateColumn;
+        c += layout.cxDateColumn;
     }
-    if (bShowAttributes) {
+    if (view.bShowAttributes) {
         static const struct { ULONG bit; const char* letter; } attrSlots[] = {
             {FILE_SYSTEM, "S"}, {FILE_HIDDEN, "H"}, {FILE_READONLY, "R"},
             {FILE_ARCHIVED, "A"}, {FILE_DIRECTORY, "D"},
         };
         for (int i = 0; i < 5; ++i) {
             if (entry->attributes & attrSlots[i].bit) {
-                const POINTL pt{c + i * cxAttrStep, T + 3};
+                const POINTL pt{c + i * layout.cxAttrStep, T + 3};
                 GpiCharStringAt(hps, &pt, attrSlots[i].letter);
             }
         }
@@ -216,20 +216,20 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
 
 int DFrame::DrawImage(HPS hps, LONG index, LONG x, LONG y, bool selectImageBrush)
 {
-    if (index < 1 || index > 10 || !bImageSurface) {
+    if (index < 1 || index > 10 || !tools.bImageSurface) {
         WinMessageBox(HWND_DESKTOP, HWindow(), "Bad data in DrawImage()", "Error", 0, MB_OK);
         return 0;
     }
-    if (!ahbmImages[index]) {
+    if (!tools.ahbmImages[index]) {
         char text[64];
         std::snprintf(text, sizeof text, "Bad image index in DrawImage() = %d", static_cast<int>(index));
         WinMessageBox(HWND_DESKTOP, HWindow(), text, "Error", 0, MB_OK);
         return 0;
     }
     if (selectImageBrush)
-        GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &abImageBrush);
+        GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &tools.abImageBrush);
     const RECTL rclSrc{0, 0, IMAGE_SIZE, IMAGE_SIZE};
     const POINTL ptl{x, y};
-    WinDrawBitmap(hps, ahbmImages[index], &rclSrc, &ptl, 0, 0, DBM_NORMAL);
+    WinDrawBitmap(hps, tools.ahbmImages[index], &rclSrc, &ptl, 0, 0, DBM_NORMAL);
     return 1;
 }

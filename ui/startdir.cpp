@@ -102,7 +102,7 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
     // Down the tree one level at a time, expanding what is collapsed. A
     // name read from the disk stands for itself alone: the match is exact.
     SetWaitPointer(true);
-    pTreeLB->setUpdatesEnabled(false);
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
     bool shown = true;
     for (const std::string& name : ComponentsOf(os2Path)) {
         TREENODE* node = treeRows.NodeAt(row);
@@ -123,7 +123,7 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
         }
         row = child;
     }
-    pTreeLB->setUpdatesEnabled(true);
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
     treeRows.Invalidate();
     SetWaitPointer(false);
 

@@ -41,7 +41,7 @@ void TreePaneRows::RemoveAllRows()
 
 void TreePaneRows::Invalidate()
 {
-    frame_.TreePane()->viewport()->update();
+    WinInvalidateRect(frame_.TreePane()->GetHandle(), nullptr, false);
 }
 
 // ---------------------------------------------------------------- behaviour
@@ -54,12 +54,12 @@ void DFrame::FillFileList()
         return;
 
     SetWaitPointer(true);
-    FillFileRows(path, szViewMask, bShowHiddenSystem != 0, nSortKey);
-    const std::string caption = "Contents of '" + szCurrentDir + "'";
+    FillFileRows(path, szViewMask, bShowHiddenSystem != 0, view.nSortKey);
+    const std::string caption = "Contents of '" + current.szCurrentDir + "'";
     DrawFileCaption(&caption);
     pFilesLB->SetTopIndex(0);
-    pFilesLB->viewport()->update();
-    bFileListEmpty = pFilesLB->GetCount() == 0 ? 1 : 0;
+    WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
+    current.bFileListEmpty = pFilesLB->GetCount() == 0 ? 1 : 0;
     SetWaitPointer(false);
 }
 
@@ -84,14 +84,14 @@ void DFrame::ToggleNode()
             SetWaitPointer(false);
             return;
         }
-        pTreeLB->setUpdatesEnabled(false);
+        WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
         ExpandNode(treeRows, node, row, path);
-        pTreeLB->setUpdatesEnabled(true);
+        WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
         treeRows.Invalidate();
     } else if (node->expansionState == NODE_EXPANDED) {
-        pTreeLB->setUpdatesEnabled(false);
+        WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
         CollapseNode(treeRows, node, row);
-        pTreeLB->setUpdatesEnabled(true);
+        WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
         treeRows.Invalidate();
     }
 
@@ -101,7 +101,7 @@ void DFrame::ToggleNode()
     // file would open it although several rows are selected.
     if (row < pTreeLB->GetCount())
         pTreeLB->SetSelIndex(row);
-    nSelectedFiles = pFilesLB->GetSelCount();
+    CountSelectedFiles();
     SetWaitPointer(false);
 }
 

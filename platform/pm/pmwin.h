@@ -94,6 +94,9 @@ BOOL WinSetWindowText(HWND hwnd, const std::string& text);
 std::string WinQueryWindowText(HWND hwnd);
 // Repaint the window now, so a progress line shows while work goes on.
 BOOL WinUpdateWindow(HWND hwnd);
+// Holds (FALSE) or gives back (TRUE) the drawing of the window and its
+// children, for changes of many rows at once; giving it back repaints.
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable);
 
 // Window behind a control id among the children (at any depth) of hwndParent:
 // the control whose int property "id" is id. FID_MENU finds a frame's menu,
@@ -134,8 +137,8 @@ BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 // ---------------------------------------------------------------- messages
 //
 // Only the messages the program posts and sends exist: commands, control
-// notifications, timers, menu initialisation and menu item attributes, and
-// the program's own WM_USER messages.
+// notifications, timers, menu initialisation and menu item attributes, the
+// end of the main window, and the program's own WM_USER messages.
 
 using MPARAM = void*;
 using MRESULT = void*;
@@ -152,6 +155,7 @@ inline MRESULT MRFROMLONG(LONG l) { return MPFROMLONG(l); }
 inline LONG LONGFROMMR(MRESULT mr) { return LONGFROMMP(mr); }
 
 constexpr ULONG WM_NULL = 0x0000;
+constexpr ULONG WM_DESTROY = 0x0002;   // the window is going; mp1, mp2 unused
 constexpr ULONG WM_PAINT = 0x0023;
 constexpr ULONG WM_TIMER = 0x0024;
 constexpr ULONG WM_COMMAND = 0x0020;   // mp1: SHORT1 command id; mp2: SHORT1 source

@@ -69,6 +69,15 @@ BOOL WinUpdateWindow(HWND hwnd)
     return true;
 }
 
+BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable)
+{
+    QWidget* w = W(hwnd);
+    if (!w)
+        return false;
+    w->setUpdatesEnabled(fEnable);
+    return true;
+}
+
 HWND WinWindowFromID(HWND hwndParent, ULONG id)
 {
     QWidget* parent = W(hwndParent);

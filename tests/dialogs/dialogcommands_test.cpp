@@ -91,7 +91,7 @@ TEST_F(DialogCommands, SelectFilesByMaskLeavesDirectoriesAlone)
         d.Press(DID_OK);
     });
     EXPECT_EQ(SelectedNames(), (std::set<std::string>{"A.TXT", "b.txt", "C.DOC"}));
-    EXPECT_EQ(main->nSelectedFiles, 3);
+    EXPECT_EQ(main->current.nSelectedFiles, 3);
     EXPECT_EQ(szSelectMask, "*.TXT");
     EXPECT_TRUE(ProgramCompareIgnoresCase());
 
@@ -116,7 +116,7 @@ TEST_F(DialogCommands, SelectFilesByMaskLeavesDirectoriesAlone)
         d.Press(IDC_DESELECT);
     });
     EXPECT_EQ(SelectedNames(), std::set<std::string>{"X.TXT"});
-    EXPECT_EQ(main->nSelectedFiles, 1);
+    EXPECT_EQ(main->current.nSelectedFiles, 1);
 }
 
 TEST_F(DialogCommands, SelectFilesNeedsAShownDirectory)
@@ -179,7 +179,7 @@ TEST_F(DialogCommands, PartialDetailsMovesTheCheckMarkOnlyAfterOk)
         return std::vector<bool>{MenuChecked(CM_VIEWNAME), MenuChecked(CM_VIEWALLDETAILS),
                                  MenuChecked(CM_VIEWPARTIALDETAILS)};
     };
-    auto columns = [&] { return std::vector<int>{main->bShowSize, main->bShowDate, main->bShowAttributes}; };
+    auto columns = [&] { return std::vector<int>{main->view.bShowSize, main->view.bShowDate, main->view.bShowAttributes}; };
     ASSERT_EQ(marks(), (std::vector<bool>{false, true, false}));
 
     CommandWithDialog(CM_VIEWPARTIALDETAILS, [](TDialog& d) {

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 #include "dnd/internaldrag.h"
-#include "ui/lbhittest.h"
+#include "mainwnd/lbhittest.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ protected:
         SelectTreeRow(0);
         PressEnterInTree();
         SelectTreeRow(TreeRow("DEST"));
-        ASSERT_EQ("C:\\DEST", main->szCurrentDir);
+        ASSERT_EQ("C:\\DEST", main->current.szCurrentDir);
     }
 
     // Data as a file manager offers it: file:// URLs of Linux paths.

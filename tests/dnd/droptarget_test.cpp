@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -28,6 +29,31 @@ DRAGITEM Item(const std::string& container, USHORT fsControl = 0, USHORT ops = D
     item.bOs2File = os2File;
     return item;
 }
+
+// While it lives no thread can be started, as when a process has run out
+// of them: the stack a new thread gets is larger than any address space.
+class NoNewThreads {
+public:
+    NoNewThreads()
+    {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t(1) << 62);
+        EXPECT_EQ(0, pthread_setattr_default_np(&huge));
+        pthread_attr_destroy(&huge);
+    }
+    ~NoNewThreads()
+    {
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+private:
+    pthread_attr_t saved_;
+};
 
 // An item that its source writes: no container, no source name.
 DRAGITEM Rendered()
@@ -154,7 +180,7 @@ TEST_F(DropTest, ADropOntoAFloppyDriveCopies)
 {
     dir.createFile("d/F.TXT", "f");
     MapDrives("D=d;A=a");
-    main->szCurrentDir = "A:";
+    main->current.szCurrentDir = "A:";
     QMimeData mime;
     Offer(mime, {"d/F.TXT"});
     DRAGINFO info = Info(mime);
@@ -236,6 +262,52 @@ TEST_F(DropTest, TwoDropsInQuickSuccessionEachHaveTheirOwnJob)
     EXPECT_EQ("1", dir.read("DEST/ONE.TXT"));
     EXPECT_EQ("2", dir.read("DEST/TWO.TXT"));
     EXPECT_TRUE(dir.exists("d/ONE.TXT"));
+}
+
+// The thread's start threw through the drop, and the conversation stayed
+// open: Close disabled for the rest of the run.
+TEST_F(DropTest, ADropWhoseThreadCanNotStartMovesNothingAndSaysSo)
+{
+    dir.createFile("d/ONE.TXT", "1");
+    dir.createFile("d/TWO.TXT", "2");
+    MapDrives("D=d");
+    QMimeData mime;
+    Offer(mime, {"d/ONE.TXT", "d/TWO.TXT"});
+    DRAGINFO info = Info(mime, DO_MOVE);
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    boxes->expect("Can't Move Dropped Files", MBID_OK);
+    {
+        NoNewThreads noThreads;
+        Drop(info);
+    }
+    ASSERT_TRUE(AllDone());
+    EXPECT_TRUE(WinIsCloseItemEnabled(main->HWindow()));
+    ASSERT_EQ(1u, boxes->shown().size());
+    EXPECT_EQ("These files were not moved to C:\\DEST and are still where they were:\n"
+              "    ONE.TXT\n    TWO.TXT",
+              boxes->shown()[0].text);
+    EXPECT_EQ("1", dir.read("d/ONE.TXT"));
+    EXPECT_EQ("2", dir.read("d/TWO.TXT"));
+    EXPECT_FALSE(dir.exists("DEST/ONE.TXT"));
+    EXPECT_FALSE(dir.exists("DEST/TWO.TXT"));
+}
+
+// A copy thread that outlived the main window posted its end to an
+// application that was going away.
+TEST_F(DropTest, TheMainWindowsEndWaitsForTheDropsStillCopying)
+{
+    dir.createFile("d/ONE.TXT", "1");
+    MapDrives("D=d");
+    QMimeData mime;
+    Offer(mime, {"d/ONE.TXT"});
+    DRAGINFO info = Info(mime, DO_COPY);
+    ASSERT_EQ(DOR_DROP, SHORT1FROMMR(DragOver(info)));
+    Drop(info);
+    ASSERT_EQ(1, RunningDropJobs());
+    Stop();
+    EXPECT_EQ(0, RunningDropJobs());
+    EXPECT_EQ(0, DragConversations);
+    EXPECT_EQ("1", dir.read("DEST/ONE.TXT"));
 }
 
 TEST_F(DropTest, OwnDropsAndDropHelpChangeNoFile)

@@ -9,7 +9,7 @@
 #include "platform/drag/pmclose.h"
 #include "platform/pm/pmqt.h"
 #include "platform/toolkit/ttextgadget.h"
-#include "ui/lbhittest.h"
+#include "mainwnd/lbhittest.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         SelectTreeRow(0);
         PressEnterInTree();
         SelectTreeRow(TreeRow("SRC"));
-        ASSERT_EQ("C:\\SRC", main->szCurrentDir);
+        ASSERT_EQ("C:\\SRC", main->current.szCurrentDir);
     }
 
     QPoint OnTreeRow(const std::string& name) const
@@ -61,7 +61,7 @@ protected:
         const Qt::KeyboardModifiers press = ctrlAtPress ? Qt::ControlModifier : Qt::NoModifier;
         const Qt::KeyboardModifiers last = ctrlAtLastMove ? Qt::ControlModifier : Qt::NoModifier;
         Press(FileClient(), TWindow::BUTTON2, FilePaneBlank(), press);
-        ASSERT_EQ(1, main->bFileDrag);
+        ASSERT_EQ(1, main->drag.bFileDrag);
         Move(MainWidget(), OnTreeRow(row), press);
         Move(MainWidget(), OnTreeRow(row), last);
         Release(MainWidget(), TWindow::BUTTON2, OnTreeRow(row), last);
@@ -80,10 +80,10 @@ TEST_F(FileDragTest, TheDragButtonOptionDecidesWhichButtonStartsAFileDrag)
     for (const Case& c : cases) {
         bDragLeftButton = c.option;
         Press(FileClient(), c.button, FilePaneBlank());
-        EXPECT_EQ(c.drags, main->bFileDrag) << "option " << c.option << " button " << c.button;
+        EXPECT_EQ(c.drags, main->drag.bFileDrag) << "option " << c.option << " button " << c.button;
         Release(MainWidget(), c.button, FilePaneBlank());
-        EXPECT_EQ(0, main->bFileDrag);
-        EXPECT_EQ(0, main->bButton2Drag);
+        EXPECT_EQ(0, main->drag.bFileDrag);
+        EXPECT_EQ(0, main->drag.bButton2Drag);
         EXPECT_EQ(0, HitTestArray.Count());
     }
     // Nothing was dropped anywhere and no box came up.
@@ -103,8 +103,8 @@ TEST_F(FileDragTest, CtrlAtTheLastMoveChoosesTheCopyPointerAndTheQuestion)
     EXPECT_EQ(1, bCopyFiles);
     Move(MainWidget(), OnTreeRow("DEST"), Qt::ControlModifier);
     EXPECT_EQ(copyPointer, PointerImage(WinQueryPointer(HWND_DESKTOP)));
-    EXPECT_EQ(TreeRow("DEST"), main->nDragTargetRow);
-    EXPECT_EQ(TreeClient()->width(), main->rclDrag.xRight - main->rclDrag.xLeft);
+    EXPECT_EQ(TreeRow("DEST"), main->drag.nDragTargetRow);
+    EXPECT_EQ(TreeClient()->width(), main->drag.rclDrag.xRight - main->drag.rclDrag.xLeft);
     Move(MainWidget(), OnTreeRow("DEST"));
     EXPECT_EQ(0, bCopyFiles);
     EXPECT_EQ(movePointer, PointerImage(WinQueryPointer(HWND_DESKTOP)));
@@ -118,7 +118,7 @@ TEST_F(FileDragTest, CtrlAtTheLastMoveChoosesTheCopyPointerAndTheQuestion)
     EXPECT_EQ(main->HWindow(), boxes->shown()[0].hwndOwner);
     EXPECT_TRUE(dir.exists("SRC/A.TXT"));
     EXPECT_FALSE(dir.exists("DEST/A.TXT"));
-    EXPECT_EQ(-1, main->rclDrag.xLeft);
+    EXPECT_EQ(-1, main->drag.rclDrag.xLeft);
     EXPECT_TRUE(PointerIs(SPTR_ARROW));
 }
 
@@ -162,7 +162,7 @@ TEST_F(FileDragTest, DropsThatCannotBeCarriedOutSayWhyAndChangeNothing)
     EXPECT_EQ("Select some files first!", boxes->shown().at(2).text);
     EXPECT_FALSE(dir.exists("DEST/EMPTY"));
     EXPECT_TRUE(dir.exists("SRC/A.TXT"));
-    EXPECT_EQ(-1, main->rclDrag.xLeft);
+    EXPECT_EQ(-1, main->drag.rclDrag.xLeft);
 }
 
 // Regression: a drop that ends at a box left the status bar blank (the drop
@@ -180,7 +180,7 @@ TEST_F(FileDragTest, TheStatusTextComesBackAfterARefusedDrop)
         SCOPED_TRACE(c.what);
         main->FilePane()->SetSel(-1, false);
         SelectFiles({c.file});
-        const std::string stored = main->strStatusText;
+        const std::string stored = main->current.strStatusText;
         ASSERT_EQ(stored.rfind("1 object selected", 0), 0u) << stored;
         boxes->expect(c.caption, c.answer);
         DragOnto(c.row, false, false);
@@ -199,11 +199,11 @@ TEST_F(FileDragTest, ReleasingOverNoTreeRowOnlyEndsTheDrag)
     ASSERT_GT(HitTestArray.Count(), 0);
     const QPoint belowRows = TreeClient()->mapTo(MainWidget(), QPoint(60, TreeClient()->height() - 3));
     Move(MainWidget(), belowRows);
-    EXPECT_EQ(-1, main->nDragTargetRow);
+    EXPECT_EQ(-1, main->drag.nDragTargetRow);
     const QPoint overFiles = FileClient()->mapTo(MainWidget(), QPoint(40, 9));
     Move(MainWidget(), overFiles);
     Release(MainWidget(), TWindow::BUTTON2, overFiles);
-    EXPECT_EQ(0, main->bFileDrag);
+    EXPECT_EQ(0, main->drag.bFileDrag);
     EXPECT_EQ(0, HitTestArray.Count());
     EXPECT_TRUE(boxes->shown().empty());
     EXPECT_TRUE(dir.exists("SRC/A.TXT"));
@@ -216,21 +216,21 @@ TEST_F(FileDragTest, LeavingTheWindowHandsTheSelectionToThePlatformDrag)
     SelectFiles({"EMPTY"});
     Press(FileClient(), TWindow::BUTTON2, FilePaneBlank());
     Move(MainWidget(), OnTreeRow("DEST"));
-    ASSERT_NE(-1, main->rclDrag.xLeft);
+    ASSERT_NE(-1, main->drag.rclDrag.xLeft);
     boxes->expect("No Files Selected", MBID_OK);
     Move(MainWidget(), outside);
     EXPECT_EQ("Select some files first!", boxes->shown().at(0).text);
-    EXPECT_EQ(1, main->bFileDrag);
-    EXPECT_EQ(-1, main->rclDrag.xLeft);
-    EXPECT_EQ(-1, main->nDragTargetRow);
+    EXPECT_EQ(1, main->drag.bFileDrag);
+    EXPECT_EQ(-1, main->drag.rclDrag.xLeft);
+    EXPECT_EQ(-1, main->drag.nDragTargetRow);
 
     // With a file the platform drag runs. The offscreen platform ends it at
     // once without a drop and with no button held, so nothing is left of
     // the drag: no mark for the next press, no conversation, Close enabled.
     SelectFiles({"A.TXT"});
     Move(MainWidget(), outside);
-    EXPECT_EQ(0, main->bFileDrag);
-    EXPECT_EQ(0, main->bButton2Drag);
+    EXPECT_EQ(0, main->drag.bFileDrag);
+    EXPECT_EQ(0, main->drag.bButton2Drag);
     EXPECT_EQ(0, main->TreePane()->GetDragTracking());
     EXPECT_EQ(0, HitTestArray.Count());
     EXPECT_EQ(0, DragConversations);
@@ -242,8 +242,8 @@ TEST_F(FileDragTest, LeavingTheWindowHandsTheSelectionToThePlatformDrag)
 TEST_F(DragTest, TheSplitterBarStaysBetweenItsLimitsAndGivesTheNewTreeWidth)
 {
     Start();
-    const LONG K = main->cyTitleBar;
-    const LONG Wc = main->cxClient;
+    const LONG K = main->layout.cyTitleBar;
+    const LONG Wc = main->layout.cxClient;
     ASSERT_GT(K, 0);
     auto splitterMiddle = [&] {
         const RECTL& s = main->layout.rclSplitter;
@@ -268,17 +268,17 @@ TEST_F(DragTest, TheSplitterBarStaysBetweenItsLimitsAndGivesTheNewTreeWidth)
     };
     for (const Case& c : cases) {
         Press(MainWidget(), TWindow::BUTTON1, splitterMiddle());
-        ASSERT_EQ(1, main->bSplitterDrag);
+        ASSERT_EQ(1, main->drag.bSplitterDrag);
         if (c.firstInZone)
             Move(MainWidget(), splitterMiddle());
         Move(MainWidget(), QPoint(c.x, 100));
         EXPECT_TRUE(PointerIs(SPTR_SIZEWE)) << c.x;
         EXPECT_EQ(c.width - 5, rclTrackingBar.xLeft) << c.x;
-        EXPECT_EQ(c.width - 2 + 6 * main->cxBorder, rclTrackingBar.xRight) << c.x;
+        EXPECT_EQ(c.width - 2 + 6 * main->layout.cxBorder, rclTrackingBar.xRight) << c.x;
         Release(MainWidget(), TWindow::BUTTON1, QPoint(c.x, 100));
-        EXPECT_EQ(0, main->bSplitterDrag);
-        EXPECT_EQ(c.width, main->cxTreePane) << c.x;
-        EXPECT_EQ(2 * main->cxBorder + c.width, main->layout.rclTreePane.xRight);
+        EXPECT_EQ(0, main->drag.bSplitterDrag);
+        EXPECT_EQ(c.width, main->layout.cxTreePane) << c.x;
+        EXPECT_EQ(2 * main->layout.cxBorder + c.width, main->layout.rclTreePane.xRight);
         EXPECT_EQ(c.width, main->TreePane()->width());
     }
 }
@@ -311,5 +311,5 @@ TEST_F(DragTest, APressOnAnExpanderBoxTogglesItsDirectory)
     EXPECT_EQ(NODE_EXPANDED, main->TreeRowsOf().NodeAt(alpha)->expansionState);
     EXPECT_EQ("INNER", TreeName(alpha + 1));
     EXPECT_EQ(alpha, main->TreePane()->GetSelIndex());
-    EXPECT_EQ("C:\\ALPHA", main->szCurrentDir);
+    EXPECT_EQ("C:\\ALPHA", main->current.szCurrentDir);
 }

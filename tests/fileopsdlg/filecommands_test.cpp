@@ -154,7 +154,7 @@ TEST_F(FileCommandsTest, DeleteRemovesAnEmptyDirectoryAndEditsTheTree)
             PressEnterInTree();
         }
         SelectTreeRow(TreeRow(c.remove));
-        ASSERT_EQ(1, main->bFileListEmpty);
+        ASSERT_EQ(1, main->current.bFileListEmpty);
 
         boxes->expect("Confirm Delete", MBID_YES);
         Command(CM_DELETE);
@@ -167,7 +167,7 @@ TEST_F(FileCommandsTest, DeleteRemovesAnEmptyDirectoryAndEditsTheTree)
         for (std::size_t row = 0; row < c.statesAfter.size() && row < c.treeAfter.size(); ++row)
             EXPECT_EQ(c.statesAfter[row], StateOf(static_cast<int>(row))) << c.treeAfter[row];
         EXPECT_EQ(c.selectedAfter, main->TreePane()->GetSelIndex());
-        EXPECT_EQ(c.currentAfter, main->szCurrentDir);
+        EXPECT_EQ(c.currentAfter, main->current.szCurrentDir);
         boxes.reset();  // the next case scripts its own
         boxes = std::make_unique<ScriptedBoxes>();
     }
@@ -188,7 +188,7 @@ TEST_F(FileCommandsTest, EmptyDirectoryRemovalCanBeDeclinedOrFail)
     EXPECT_TRUE(dir.exists("EMPTY"));
 
     SelectTreeRow(TreeRow("HELD"));
-    ASSERT_EQ(1, main->bFileListEmpty);
+    ASSERT_EQ(1, main->current.bFileListEmpty);
     boxes->expect("Confirm Delete", MBID_YES).expect("Can't Remove Directory", MBID_OK);
     Command(CM_DELETE);
     ASSERT_EQ(3u, boxes->shown().size());
@@ -202,7 +202,7 @@ TEST_F(FileCommandsTest, NoRemovalIsOfferedForADriveRoot)
 {
     Start();
     SelectTreeRow(0);
-    ASSERT_EQ(1, main->bFileListEmpty);
+    ASSERT_EQ(1, main->current.bFileListEmpty);
     Command(CM_DELETE);  // an unexpected box fails the test
     EXPECT_TRUE(boxes->shown().empty());
     EXPECT_EQ((std::vector<std::string>{"C:"}), TreeNames());
@@ -224,7 +224,7 @@ TEST_F(FileCommandsTest, RowsOfDirectoriesGoneFromTheDiskKeepValidParents)
     std::filesystem::remove(dir.path("EMPTY/GONE"));
     std::filesystem::remove(dir.path("ZETA"));
     Command(CM_REFRESHFILES);
-    ASSERT_EQ(1, main->bFileListEmpty);
+    ASSERT_EQ(1, main->current.bFileListEmpty);
 
     boxes->expect("Confirm Delete", MBID_YES);
     Command(CM_DELETE);

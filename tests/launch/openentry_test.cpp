@@ -75,7 +75,7 @@ protected:
         const int row = TreeRow(sub);
         ASSERT_GE(row, 0) << sub;
         SelectTreeRow(row);
-        ASSERT_EQ(main->szCurrentDir, "C:\\" + sub);
+        ASSERT_EQ(main->current.szCurrentDir, "C:\\" + sub);
     }
 
     QPoint RowPoint(int row) const
@@ -172,16 +172,16 @@ TEST_F(OpenEntryTest, DirectoryEntryExpandsItsNodeFirstAndSelectsTheChild)
         SCOPED_TRACE(HowName(how));
         Start();
         SelectTreeRow(0);
-        ASSERT_EQ(main->szCurrentDir, "C:");
+        ASSERT_EQ(main->current.szCurrentDir, "C:");
         ASSERT_EQ(TreeRow("WORK"), -1) << "C: starts collapsed";
 
         Open("WORK", how);
         EXPECT_EQ(main->TreeRowsOf().NodeAt(0)->expansionState, NODE_EXPANDED);
         EXPECT_EQ(SelectedTreeName(), "WORK");
-        EXPECT_EQ(main->szCurrentDir, "C:\\WORK");
+        EXPECT_EQ(main->current.szCurrentDir, "C:\\WORK");
         Open("SUB", how);
         EXPECT_EQ(SelectedTreeName(), "SUB");
-        EXPECT_EQ(main->szCurrentDir, "C:\\WORK\\SUB");
+        EXPECT_EQ(main->current.szCurrentDir, "C:\\WORK\\SUB");
         EXPECT_GE(FileRow("IN.TXT"), 0);
         EXPECT_GE(FileRow("DEEP"), 0);
         EXPECT_EQ(boxes->shown().size(), 0u);
@@ -236,7 +236,7 @@ TEST_F(OpenEntryTest, DirectoryMissingFromTheTreeIsNotConfusedWithASibling)
     Command(CM_REFRESHFILES);
     Open("B", How::Enter);
     EXPECT_EQ(SelectedTreeName(), "A");
-    EXPECT_EQ(main->szCurrentDir, "C:\\A");
+    EXPECT_EQ(main->current.szCurrentDir, "C:\\A");
     EXPECT_GE(FileRow("B"), 0);
 }
 
@@ -352,7 +352,7 @@ TEST_F(OpenEntryTest, WithTwoEntriesSelectedFilesStayClosedDirectoriesAreEntered
     CustomListBox* pane = main->FilePane();
     pane->SetSel(FileRow("RUN.EXE"), true);
     pane->SetSel(FileRow("README.TXT"), true);
-    ASSERT_EQ(main->nSelectedFiles, 2);
+    ASSERT_EQ(main->current.nSelectedFiles, 2);
     ExpectBoxes();  // no box at all
     Open("RUN.EXE", How::Enter);
     Open("README.TXT", How::Enter);
@@ -387,7 +387,7 @@ TEST_F(OpenEntryTest, EachWayOpensItsOwnRow)
 
     Command(CM_OPEN);
     EXPECT_EQ(opened(), "B.TXT");
-    EXPECT_EQ(main->nRowToOpen, -1);
+    EXPECT_EQ(main->current.nRowToOpen, -1);
 
     pane->SetSel(LIT_NONE, false);
     DoubleClickRow(FileRow("C.TXT"));

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "listbox_fixture.h"
-#include "ui/lbhittest.h"
+#include "mainwnd/lbhittest.h"
 
 namespace {
 

@@ -34,11 +34,11 @@ TEST_F(ShellTest, SelectingADriveListsItsRootUnderItsCaption)
     dir.createFile("A.TXT", "a");
     Start();
     SelectTreeRow(0);
-    EXPECT_EQ("C:", main->szCurrentDir);
-    EXPECT_EQ("Contents of 'C:'", main->strFileCaption);
+    EXPECT_EQ("C:", main->current.szCurrentDir);
+    EXPECT_EQ("Contents of 'C:'", main->current.strFileCaption);
     EXPECT_EQ("No objects selected", StatusText());
     EXPECT_EQ((std::vector<std::string>{"SUB", "A.TXT", "B.TXT"}), FileNames(*this, main->FilePane()));
-    EXPECT_EQ(0, main->bFileListEmpty);
+    EXPECT_EQ(0, main->current.bFileListEmpty);
     EXPECT_EQ(0, main->FilePane()->GetTopIndex());
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ("NA", main->FilePane()->GetString(row));
@@ -65,19 +65,19 @@ TEST_F(ShellTest, EnterExpandsAndCollapsesTheSelectedDirectory)
     // A directory whose only subdirectory begins with a dot has no
     // expander, and Enter on it changes nothing in the tree.
     SelectTreeRow(3);
-    main->nSelectedFiles = 5;
+    main->current.nSelectedFiles = 5;
     PressEnterInTree();
     EXPECT_EQ(5, main->TreePane()->GetCount());
     EXPECT_EQ(NODE_NO_CHILDREN, main->TreeRowsOf().NodeAt(3)->expansionState);
-    EXPECT_EQ(0, main->nSelectedFiles);
-    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->strFileCaption);
+    EXPECT_EQ(0, main->current.nSelectedFiles);
+    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->current.strFileCaption);
 
     SelectTreeRow(0);
     PressEnterInTree();
     EXPECT_EQ(1, main->TreePane()->GetCount());
     EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(0)->expansionState);
     EXPECT_EQ(0, main->TreePane()->GetSelIndex());
-    EXPECT_EQ("C:", main->szCurrentDir);
+    EXPECT_EQ("C:", main->current.szCurrentDir);
 }
 
 // Enter on the selected tree row re-selects it without a notification, so
@@ -91,10 +91,10 @@ TEST_F(ShellTest, EnterInTheTreeKeepsTheCountOfFilesStillSelected)
     SelectTreeRow(0);
     main->FilePane()->SetSel(FileRow("A.TXT"), true);
     main->FilePane()->SetSel(FileRow("B.TXT"), true);
-    ASSERT_EQ(2, main->nSelectedFiles);
+    ASSERT_EQ(2, main->current.nSelectedFiles);
 
     PressEnterInTree();
-    EXPECT_EQ(main->FilePane()->GetSelCount(), main->nSelectedFiles);
+    EXPECT_EQ(main->FilePane()->GetSelCount(), main->current.nSelectedFiles);
     EXPECT_FALSE(MenuEnabledAfterOpening("&File", CM_OPEN));
 }
 
@@ -121,7 +121,7 @@ TEST_F(ShellTest, F5LeavesDriveRowsAndAnEmptyFileListUnderTheOldCaption)
     SelectTreeRow(0);
     PressEnterInTree();
     SelectTreeRow(1);
-    ASSERT_EQ("Contents of 'C:\\SUB'", main->strFileCaption);
+    ASSERT_EQ("Contents of 'C:\\SUB'", main->current.strFileCaption);
     ASSERT_EQ(1, main->FilePane()->GetCount());
 
     // F5 is the frame's accelerator: it works wherever the focus is.
@@ -133,8 +133,8 @@ TEST_F(ShellTest, F5LeavesDriveRowsAndAnEmptyFileListUnderTheOldCaption)
     EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(0)->expansionState);
     EXPECT_EQ(-1, main->TreePane()->GetSelIndex());
     EXPECT_EQ(0, main->FilePane()->GetCount());
-    EXPECT_EQ("Contents of 'C:\\SUB'", main->strFileCaption);
-    EXPECT_EQ("C:\\SUB", main->szCurrentDir);
+    EXPECT_EQ("Contents of 'C:\\SUB'", main->current.strFileCaption);
+    EXPECT_EQ("C:\\SUB", main->current.szCurrentDir);
 }
 
 TEST_F(ShellTest, StatusTextCountsEverySelectedRowAndSumsSizesIn64Bits)
@@ -164,18 +164,18 @@ TEST_F(ShellTest, StatusTextCountsEverySelectedRowAndSumsSizesIn64Bits)
         files->SetSel(FileRow(step.name), step.on);
         EXPECT_EQ(step.text, StatusText()) << step.name;
     }
-    EXPECT_EQ(5, main->nSelectedFiles);
+    EXPECT_EQ(5, main->current.nSelectedFiles);
     EXPECT_EQ(5, main->CollectSelection());
     files->SetSel(-1, false);
     EXPECT_EQ("No objects selected", StatusText());
-    EXPECT_EQ(0, main->nSelectedFiles);
+    EXPECT_EQ(0, main->current.nSelectedFiles);
 
     // A new fill shows "No objects selected" but keeps the count until the
     // next selection change.
     files->SetSel(FileRow("A"), true);
     main->FillFileList();
     EXPECT_EQ("No objects selected", StatusText());
-    EXPECT_EQ(1, main->nSelectedFiles);
+    EXPECT_EQ(1, main->current.nSelectedFiles);
 }
 
 TEST_F(ShellTest, SelectAllCountsAndCollectsAllOf2050Rows)
@@ -187,7 +187,7 @@ TEST_F(ShellTest, SelectAllCountsAndCollectsAllOf2050Rows)
     ASSERT_EQ(2050, main->FilePane()->GetCount());
     Command(CM_SELECTALL);
     EXPECT_EQ("2050 objects selected -- 2 KB", StatusText());  // 683 x 1 + 683 x 2 bytes
-    EXPECT_EQ(2050, main->nSelectedFiles);
+    EXPECT_EQ(2050, main->current.nSelectedFiles);
     ASSERT_EQ(2050, main->CollectSelection());
     ASSERT_EQ(2050u, SelectionList.size());
     EXPECT_EQ("F10000", SelectionList.front()->name);
@@ -256,11 +256,11 @@ TEST_F(ShellTest, SortCommandsResortMoveTheCheckMarkAndLeaveNoRowSelected)
         files->SetSel(2, true);
         Command(c.id);
         EXPECT_EQ(c.order, FileNames(*this, files)) << c.id;
-        EXPECT_EQ(c.key, main->nSortKey);
+        EXPECT_EQ(c.key, main->view.nSortKey);
         EXPECT_EQ(0, files->GetSelCount()) << "a re-sort leaves no row selected";
         EXPECT_TRUE(MenuChecked(c.id));
         EXPECT_FALSE(MenuChecked(previous));
-        EXPECT_EQ(c.id, main->nCheckedSortItem);
+        EXPECT_EQ(c.id, main->view.nCheckedSortItem);
         previous = c.id;
     }
 }
@@ -271,7 +271,7 @@ TEST_F(ShellTest, SortOnAListOfOneRowStillStoresTheKeyAndMovesTheMark)
     Start();
     SelectTreeRow(0);
     Command(CM_SORTBYDATE);
-    EXPECT_EQ(1, main->nSortKey);
+    EXPECT_EQ(1, main->view.nSortKey);
     EXPECT_TRUE(MenuChecked(CM_SORTBYDATE));
     EXPECT_FALSE(MenuChecked(CM_SORTBYNAME));
     EXPECT_EQ(1, main->FilePane()->GetCount());
@@ -283,13 +283,13 @@ TEST_F(ShellTest, ViewNameAndAllDetailsSwitchColumnsAndMarks)
     Start();
     SelectTreeRow(0);
     Command(CM_VIEWNAME);
-    EXPECT_EQ(0, main->bShowSize + main->bShowDate + main->bShowAttributes);
+    EXPECT_EQ(0, main->view.bShowSize + main->view.bShowDate + main->view.bShowAttributes);
     EXPECT_TRUE(MenuChecked(CM_VIEWNAME));
     EXPECT_FALSE(MenuChecked(CM_VIEWALLDETAILS));
     EXPECT_FALSE(MenuChecked(CM_VIEWPARTIALDETAILS));
     EXPECT_EQ(1, main->FilePane()->GetCount()) << "the list is refilled";
     Command(CM_VIEWALLDETAILS);
-    EXPECT_EQ(3, main->bShowSize + main->bShowDate + main->bShowAttributes);
+    EXPECT_EQ(3, main->view.bShowSize + main->view.bShowDate + main->view.bShowAttributes);
     EXPECT_FALSE(MenuChecked(CM_VIEWNAME));
     EXPECT_TRUE(MenuChecked(CM_VIEWALLDETAILS));
     EXPECT_FALSE(MenuChecked(CM_VIEWPARTIALDETAILS));
@@ -336,9 +336,9 @@ TEST_F(ShellTest, ItemUnderPointerFollowsTheRowsAndIsNoneBelowThem)
         QCursor::setPos(files->viewport()->mapToGlobal(QPoint(x, y)));
         return main->ItemUnderPointer();
     };
-    main->nDragTargetRow = 7;
+    main->drag.nDragTargetRow = 7;
     EXPECT_EQ(0, at(5, 0));
-    EXPECT_EQ(-1, main->nDragTargetRow);
+    EXPECT_EQ(-1, main->drag.nDragTargetRow);
     EXPECT_EQ(0, at(5, 17));
     EXPECT_EQ(1, at(5, 18));
     EXPECT_EQ(-1, at(5, 36));  // below the last row
@@ -350,12 +350,12 @@ TEST_F(ShellTest, AnEmptyDirectorySetsTheEmptyFlagUnderItsCaption)
     dir.createDir("EMPTY");
     Start();
     SelectTreeRow(0);
-    EXPECT_EQ(0, main->bFileListEmpty);
+    EXPECT_EQ(0, main->current.bFileListEmpty);
     PressEnterInTree();
     SelectTreeRow(1);
     EXPECT_EQ(0, main->FilePane()->GetCount());
-    EXPECT_EQ(1, main->bFileListEmpty);
-    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->strFileCaption);
+    EXPECT_EQ(1, main->current.bFileListEmpty);
+    EXPECT_EQ("Contents of 'C:\\EMPTY'", main->current.strFileCaption);
     EXPECT_EQ("No objects selected", StatusText());
 }
 
@@ -375,15 +375,15 @@ TEST_F(ShellTest, EnterOpensTheCursorRowAndADoubleClickTheRowUnderThePointer)
     files->SetCaretIndex(1);
     files->setFocus();
     QTest::keyClick(files, Qt::Key_Return);
-    EXPECT_EQ("C:\\BBB", main->szCurrentDir);
+    EXPECT_EQ("C:\\BBB", main->current.szCurrentDir);
     EXPECT_EQ("BBB", TreeName(main->TreePane()->GetSelIndex()));
-    EXPECT_EQ(-1, main->nRowToOpen);
+    EXPECT_EQ(-1, main->current.nRowToOpen);
 
     // Back in C:, a double click on AAA opens AAA.
     SelectTreeRow(0);
-    ASSERT_EQ("C:", main->szCurrentDir);
+    ASSERT_EQ("C:", main->current.szCurrentDir);
     QTest::mouseDClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 9));
-    EXPECT_EQ("C:\\AAA", main->szCurrentDir);
+    EXPECT_EQ("C:\\AAA", main->current.szCurrentDir);
 }
 
 // The panes answer the list box keyboard: a typed character moves to the
@@ -426,7 +426,7 @@ TEST_F(ShellTest, ThePanesAnswerTheListBoxKeyboard)
         EXPECT_EQ(s.state, main->TreeRowsOf().NodeAt(row)->expansionState);
     }
     // The file list shows the selected row's directory, as after a click.
-    EXPECT_EQ("C:", main->szCurrentDir);
+    EXPECT_EQ("C:", main->current.szCurrentDir);
 
     // C: lists Alpha, beta, apple.txt, Banana.txt, blueberry, cherry. In the
     // file list the cursor moves and the selection stays as it is.

@@ -130,7 +130,7 @@ TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
     const int row = TreeRow(drive);
     ASSERT_GE(row, 0) << TreeDrives();
     SelectTreeRow(row);
-    EXPECT_EQ(main->strFileCaption, "Contents of '" + drive + "'");
+    EXPECT_EQ(main->current.strFileCaption, "Contents of '" + drive + "'");
     EXPECT_GE(FileRow("ON-STICK.TXT"), 0);
 
     ASSERT_EQ(::umount2(dir.path("stick").c_str(), 0), 0) << std::strerror(errno);

@@ -141,10 +141,10 @@ TEST_F(ShellTest, FileRowsDrawImageNameAndDetailColumnsAtTheirSlots)
     main->FilePane()->SetSel(FileRow("PROG.EXE"), true);
     const QImage img = GrabPane(main->FilePane());
 
-    const LONG cSize = 22 + main->cxNameColumn;
-    const LONG cDate = cSize + main->cxSizeColumn;
-    const LONG cAttr = cDate + main->cxDateColumn;
-    const LONG step = main->cxAttrStep;
+    const LONG cSize = 22 + main->layout.cxNameColumn;
+    const LONG cDate = cSize + main->layout.cxSizeColumn;
+    const LONG cAttr = cDate + main->layout.cxDateColumn;
+    const LONG step = main->layout.cxAttrStep;
     ASSERT_GT(step, 0);
     const ULONG slotBits[5] = {FILE_SYSTEM, FILE_HIDDEN, FILE_READONLY, FILE_ARCHIVED, FILE_DIRECTORY};
     EXPECT_TRUE(FileEntryAt(FileRow("R.TXT"))->attributes & FILE_READONLY);
@@ -155,10 +155,10 @@ TEST_F(ShellTest, FileRowsDrawImageNameAndDetailColumnsAtTheirSlots)
         const int T = row * H;
         SCOPED_TRACE(e->name);
         EXPECT_TRUE(ImageAt(img, e->imageIndex, 2, T + 1)) << "image at (2, T + 1)";
-        EXPECT_GT(DarkInBand(img, 23, 22 + main->cxNameColumn, T), 0) << "name";
+        EXPECT_GT(DarkInBand(img, 23, 22 + main->layout.cxNameColumn, T), 0) << "name";
         const bool isDir = e->kind == KIND_DIRECTORY;
         EXPECT_EQ(!isDir, DarkInBand(img, cSize, cDate, T) > 0) << "size text only for files";
-        EXPECT_GT(DarkInBand(img, cDate, cDate + main->cxSizeColumn, T), 0) << "date at the same x on every row";
+        EXPECT_GT(DarkInBand(img, cDate, cDate + main->layout.cxSizeColumn, T), 0) << "date at the same x on every row";
         for (int i = 0; i < 5; ++i) {
             const bool set = e->attributes & slotBits[i];
             EXPECT_EQ(set, DarkInBand(img, cAttr + i * step, cAttr + (i + 1) * step, T) > 0) << "slot " << i;
@@ -187,8 +187,8 @@ TEST_F(ShellTest, NamesOnlyViewDrawsNothingPastTheNameColumn)
     Command(CM_VIEWNAME);
     const QImage img = GrabPane(main->FilePane());
     for (int row = 0; row < 2; ++row) {
-        EXPECT_GT(DarkInBand(img, 23, 22 + main->cxNameColumn, row * H), 0);
-        EXPECT_EQ(0, DarkInBand(img, 22 + main->cxNameColumn, img.width(), row * H));
+        EXPECT_GT(DarkInBand(img, 23, 22 + main->layout.cxNameColumn, row * H), 0);
+        EXPECT_EQ(0, DarkInBand(img, 22 + main->layout.cxNameColumn, img.width(), row * H));
     }
 }
 
@@ -217,10 +217,10 @@ TEST_F(ShellTest, DrawImageReportsBadIndexesAndMissingImages)
     boxes->expect("Error", MBID_OK).expect("Error", MBID_OK).expect("Error", MBID_OK);
     EXPECT_EQ(0, main->DrawImage(hps, 0, 0, 0, false));
     EXPECT_EQ(0, main->DrawImage(hps, 11, 0, 0, false));
-    HBITMAP saved = main->ahbmImages[3];
-    main->ahbmImages[3] = nullptr;
+    HBITMAP saved = main->tools.ahbmImages[3];
+    main->tools.ahbmImages[3] = nullptr;
     EXPECT_EQ(0, main->DrawImage(hps, 3, 0, 0, false));
-    main->ahbmImages[3] = saved;
+    main->tools.ahbmImages[3] = saved;
     EXPECT_EQ(1, main->DrawImage(hps, 3, 4, 4, false));
     GpiDestroyPSForPainter(hps);
     painter.end();

@@ -18,36 +18,36 @@
 TEST_F(ShellTest, ConstructionGivesTheInitialStateBeforeAnyWindowWork)
 {
     DFrame frameOnly(nullptr, nullptr);
-    EXPECT_EQ(1, frameOnly.bShowSize);
-    EXPECT_EQ(1, frameOnly.bShowDate);
-    EXPECT_EQ(1, frameOnly.bShowAttributes);
-    EXPECT_EQ(0, frameOnly.nSortKey);
-    EXPECT_EQ(CM_SORTBYNAME, frameOnly.nCheckedSortItem);
+    EXPECT_EQ(1, frameOnly.view.bShowSize);
+    EXPECT_EQ(1, frameOnly.view.bShowDate);
+    EXPECT_EQ(1, frameOnly.view.bShowAttributes);
+    EXPECT_EQ(0, frameOnly.view.nSortKey);
+    EXPECT_EQ(CM_SORTBYNAME, frameOnly.view.nCheckedSortItem);
     EXPECT_EQ("*.*", szViewMask);
     EXPECT_EQ("*.*", szSelectMask);
     EXPECT_EQ(0, bShowHiddenSystem);
-    EXPECT_EQ("", frameOnly.szCurrentDir);
-    EXPECT_EQ(0, frameOnly.nSelectedFiles);
-    EXPECT_EQ(0, frameOnly.bFileListEmpty);
-    EXPECT_EQ(-1, frameOnly.nRowToOpen);
-    EXPECT_EQ("All Folders", frameOnly.strTreeCaption);
-    EXPECT_EQ("", frameOnly.strFileCaption);
-    EXPECT_EQ("No objects selected", frameOnly.strStatusText);
-    EXPECT_EQ(0, frameOnly.cxTreePane);
-    EXPECT_EQ(-1, frameOnly.rclDrag.xLeft);
-    EXPECT_EQ(-1, frameOnly.rclDrag.yBottom);
-    EXPECT_EQ(-1, frameOnly.nDragTargetRow);
+    EXPECT_EQ("", frameOnly.current.szCurrentDir);
+    EXPECT_EQ(0, frameOnly.current.nSelectedFiles);
+    EXPECT_EQ(0, frameOnly.current.bFileListEmpty);
+    EXPECT_EQ(-1, frameOnly.current.nRowToOpen);
+    EXPECT_EQ("All Folders", frameOnly.current.strTreeCaption);
+    EXPECT_EQ("", frameOnly.current.strFileCaption);
+    EXPECT_EQ("No objects selected", frameOnly.current.strStatusText);
+    EXPECT_EQ(0, frameOnly.layout.cxTreePane);
+    EXPECT_EQ(-1, frameOnly.drag.rclDrag.xLeft);
+    EXPECT_EQ(-1, frameOnly.drag.rclDrag.yBottom);
+    EXPECT_EQ(-1, frameOnly.drag.nDragTargetRow);
     // Nothing touches the panes before the window is set up.
     EXPECT_EQ(nullptr, frameOnly.TreePane());
     EXPECT_EQ(nullptr, frameOnly.FilePane());
     EXPECT_EQ(&frameOnly, pMainWindow);
     // Fonts: "Helv", the caption two thirds of the title bar.
-    EXPECT_EQ("Helv", frameOnly.fatCaption.szFacename);
-    EXPECT_EQ(frameOnly.cyTitleBar * 2 / 3, frameOnly.fatCaption.lMaxBaselineExt);
-    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), frameOnly.cyTitleBar);
-    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER), frameOnly.cxBorder);
+    EXPECT_EQ("Helv", frameOnly.tools.fatCaption.szFacename);
+    EXPECT_EQ(frameOnly.layout.cyTitleBar * 2 / 3, frameOnly.tools.fatCaption.lMaxBaselineExt);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), frameOnly.layout.cyTitleBar);
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXBORDER), frameOnly.layout.cxBorder);
     for (int i = 1; i <= 10; ++i)
-        EXPECT_NE(nullptr, frameOnly.ahbmImages[i]) << "image " << i;
+        EXPECT_NE(nullptr, frameOnly.tools.ahbmImages[i]) << "image " << i;
 }
 
 TEST_F(ShellTest, StartUpShowsFrameWithPanesDrivesAndAnEmptyStatusText)
@@ -76,24 +76,24 @@ TEST_F(ShellTest, StartUpShowsFrameWithPanesDrivesAndAnEmptyStatusText)
     EXPECT_EQ(NODE_COLLAPSED, drive->expansionState);
     EXPECT_EQ(-1, main->TreePane()->GetSelIndex());
     EXPECT_EQ(0, main->FilePane()->GetCount());
-    EXPECT_EQ("", main->strFileCaption);
-    EXPECT_GT(main->cxNameColumn + 1, 0);
+    EXPECT_EQ("", main->current.strFileCaption);
+    EXPECT_GT(main->layout.cxNameColumn + 1, 0);
 }
 
 TEST_F(ShellTest, TreePaneWidthIsSetByTheFirstLayoutAndKeptAfterwards)
 {
     Start(960, 600);
-    const LONG B = main->cxBorder;
-    const LONG width = main->cxClient / 3 - 4 * B;
-    EXPECT_EQ(width, main->cxTreePane);
+    const LONG B = main->layout.cxBorder;
+    const LONG width = main->layout.cxClient / 3 - 4 * B;
+    EXPECT_EQ(width, main->layout.cxTreePane);
     const PANELAYOUT& l = main->layout;
-    EXPECT_EQ((RECTL{2 * B, 2 * B, 2 * B + width, 4 * B + main->cyTitleBar}.xRight), l.rclTreeCaption.xRight);
-    EXPECT_EQ(main->cyTitleBar + 6 * B, l.rclTreePane.yTop);
-    EXPECT_EQ(main->cyClient - 2 * B, l.rclTreePane.yBottom);
+    EXPECT_EQ((RECTL{2 * B, 2 * B, 2 * B + width, 4 * B + main->layout.cyTitleBar}.xRight), l.rclTreeCaption.xRight);
+    EXPECT_EQ(main->layout.cyTitleBar + 6 * B, l.rclTreePane.yTop);
+    EXPECT_EQ(main->layout.cyClient - 2 * B, l.rclTreePane.yBottom);
     EXPECT_EQ(l.rclTreePane.xRight - 5 * B, l.rclSplitter.xLeft);
     EXPECT_EQ(l.rclSplitter.xLeft + 10 * B, l.rclSplitter.xRight);
     EXPECT_EQ(l.rclSplitter.xRight + B, l.rclFilePane.xLeft);
-    EXPECT_EQ(main->cxClient - 2 * B, l.rclFilePane.xRight);
+    EXPECT_EQ(main->layout.cxClient - 2 * B, l.rclFilePane.xRight);
     const QRect tree = main->TreePane()->geometry();
     EXPECT_EQ(l.rclTreePane.xLeft, tree.left());
     EXPECT_EQ(l.rclTreePane.yTop, tree.top());
@@ -103,9 +103,9 @@ TEST_F(ShellTest, TreePaneWidthIsSetByTheFirstLayoutAndKeptAfterwards)
     EXPECT_EQ(l.rclFilePane.xRight, files.left() + files.width());
 
     frame->Widget()->resize(1200, 700);
-    ASSERT_TRUE(WaitFor([&] { return main->cxClient > 960; }));
-    EXPECT_EQ(width, main->cxTreePane);
-    EXPECT_EQ(main->cxClient - 2 * B, main->layout.rclFilePane.xRight);
+    ASSERT_TRUE(WaitFor([&] { return main->layout.cxClient > 960; }));
+    EXPECT_EQ(width, main->layout.cxTreePane);
+    EXPECT_EQ(main->layout.cxClient - 2 * B, main->layout.rclFilePane.xRight);
 }
 
 TEST_F(ShellTest, PaneLayoutTable)

@@ -26,7 +26,7 @@ protected:
         argument = szDir;
         const std::size_t boxesBefore = boxes->shown().size();
         ASSERT_TRUE(WinPostMsg(main->HWindow(), WM_OPENSTARTDIR, MPFROMP(&argument), nullptr));
-        ASSERT_TRUE(WaitFor([&] { return !main->strFileCaption.empty() || boxes->shown().size() > boxesBefore; }))
+        ASSERT_TRUE(WaitFor([&] { return !main->current.strFileCaption.empty() || boxes->shown().size() > boxesBefore; }))
             << szDir;
     }
 
@@ -69,7 +69,7 @@ TEST_F(StartDirTest, TheDirectoryIsSelectedWithItsDriveExpandedDownToItAndListed
         SCOPED_TRACE(c.what);
         Start();
         Open(c.arg);
-        EXPECT_EQ(main->strFileCaption, c.caption);
+        EXPECT_EQ(main->current.strFileCaption, c.caption);
         EXPECT_EQ(SelectedName(), c.selected);
         for (const std::string& name : c.expanded)
             EXPECT_EQ(StateOf(name), NODE_EXPANDED) << name;
@@ -111,7 +111,7 @@ TEST_F(StartDirTest, WhatCanNotBeOpenedIsAMessageBoxAndTheNormalStart)
         EXPECT_EQ(main->TreePane()->GetCount(), 1);
         EXPECT_EQ(main->TreePane()->GetSelIndex(), -1);
         EXPECT_EQ(main->FilePane()->GetCount(), 0);
-        EXPECT_EQ(main->strFileCaption, "");
+        EXPECT_EQ(main->current.strFileCaption, "");
         Stop();
     }
 }
@@ -126,7 +126,7 @@ TEST_F(StartDirTest, AHiddenDirectoryListsItsNearestShownFolderAndSaysWhy)
               "Directory C:\\.config\\sub is hidden, and the tree shows no hidden directories.");
     EXPECT_EQ(SelectedName(), "C:");
     EXPECT_EQ(StateOf("C:"), NODE_EXPANDED);
-    EXPECT_EQ(main->strFileCaption, "Contents of 'C:'");
+    EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:'");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void ShellTest::Start(int width, int height)
     frame = BuildMainWindow(&main);
     frame->Widget()->resize(width, height);
     ASSERT_TRUE(frame->Create());
-    ASSERT_TRUE(WaitFor([&] { return main->TreePane() && main->TreePane()->isVisible() && main->cxClient > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return main->TreePane() && main->TreePane()->isVisible() && main->layout.cxClient > 0; }));
 }
 
 void ShellTest::Stop()

@@ -1,4 +1,4 @@
-#include "ui/panelayout.h"
+#include "mainwnd/panelayout.h"
 
 PANELAYOUT ComputePaneLayout(LONG cxClient, LONG cyClient, LONG cxBorder, LONG cyTitleBar,
                              LONG* pcxTreePane)

@@ -1,4 +1,4 @@
-#include "ui/lbhittest.h"
+#include "mainwnd/lbhittest.h"
 
 #include <new>
 

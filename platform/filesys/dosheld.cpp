@@ -282,10 +282,29 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     return NO_ERROR;
 }
 
-APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
-{
+namespace {
+
+// The entry rel below a held directory, looked at without following it:
+// its directory, its name and its stat. A missing entry is notFound.
+struct ENTRYAT {
     FDREF dir;
     std::string name;
+    struct stat st;
+};
+
+APIRET LookAt(const HHELD& hDir, const std::string& rel, APIRET notFound, ENTRYAT* pEntry)
+{
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &pEntry->dir, &pEntry->name); rc != NO_ERROR)
+        return rc;
+    if (::fstatat(pEntry->dir->fd, pEntry->name.c_str(), &pEntry->st, AT_SYMLINK_NOFOLLOW) != 0)
+        return notFound == ERROR_FILE_NOT_FOUND ? FromErrno(errno, notFound) : notFound;
+    return NO_ERROR;
+}
+
+}  // namespace
+
+APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
+{
     struct stat st;
     if (rel.empty()) {
         // The held directory itself: its descriptor, and its extended
@@ -300,12 +319,12 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
         *pInfo = info;
         return NO_ERROR;
     }
-    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    st = entry.st;
     FILESTATUS3 info;
-    info.attrFile = AttributeWord(st, dir->fd, name);
+    info.attrFile = AttributeWord(st, entry.dir->fd, entry.name);
     info.cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
     PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
     *pInfo = info;
@@ -314,49 +333,39 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
 
 APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info)
 {
-    FDREF dir;
-    std::string name;
-    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    struct stat st;
-    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
-    return SetAttributeWord(FdPath(dir->fd, name), st, name[0] == '.', info);
+    return SetAttributeWord(FdPath(entry.dir->fd, entry.name), entry.st, entry.name[0] == '.', info);
 }
 
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)
 {
-    FDREF dir;
-    std::string name;
-    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    struct stat st;
-    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
     // Read-only is refused here whatever root may do.
+    const struct stat& st = entry.st;
     if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)))
         return ERROR_ACCESS_DENIED;
-    if (::unlinkat(dir->fd, name.c_str(), 0) != 0)
+    if (::unlinkat(entry.dir->fd, entry.name.c_str(), 0) != 0)
         return FromErrno(errno, ERROR_ACCESS_DENIED);
     return NO_ERROR;
 }
 
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel)
 {
-    FDREF dir;
-    std::string name;
-    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_PATH_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    struct stat st;
-    if (::fstatat(dir->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return ERROR_PATH_NOT_FOUND;
+    const struct stat& st = entry.st;
     if (!S_ISDIR(st.st_mode))
         return ERROR_ACCESS_DENIED;  // a file, or a link (even to a directory)
     struct stat current;
     const std::string currentPath = JoinLinux(DriveRoot(hDir->drive), CurrentDirComponents(hDir->drive));
     if (::stat(currentPath.c_str(), &current) == 0 && current.st_dev == st.st_dev && current.st_ino == st.st_ino)
         return ERROR_CURRENT_DIRECTORY;
-    if (::unlinkat(dir->fd, name.c_str(), AT_REMOVEDIR) != 0)
+    if (::unlinkat(entry.dir->fd, entry.name.c_str(), AT_REMOVEDIR) != 0)
         return errno == ENOTEMPTY || errno == EEXIST ? ERROR_DIR_NOT_EMPTY : FromErrno(errno, ERROR_ACCESS_DENIED);
     return NO_ERROR;
 }

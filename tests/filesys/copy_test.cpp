@@ -33,16 +33,6 @@ struct stat StatOf(const std::string& path)
     return st;
 }
 
-// Names in a directory, so that a leftover temporary file shows.
-std::vector<std::string> Listing(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class CopyTest : public ::testing::Test {
 protected:
     void TearDown() override { DosClearInjectedFaults(); }

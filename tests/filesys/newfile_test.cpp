@@ -15,15 +15,6 @@
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 using Names = std::vector<std::string>;
 
 // Writes the data in two pieces and ends the file with fKeep.

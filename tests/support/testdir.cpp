@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,15 @@
 #include "platform/filesys/dosfile.h"
 
 namespace fs = std::filesystem;
+
+std::vector<std::string> Listing(const std::string& linuxPath)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(linuxPath))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TestDir::TestDir(const std::string& extraDrives)
 {

@@ -3,6 +3,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// The names in a Linux directory, sorted: a leftover temporary file shows.
+std::vector<std::string> Listing(const std::string& linuxPath);
 
 class TestDir {
 public:

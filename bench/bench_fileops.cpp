@@ -1,13 +1,14 @@
 // dorvant-bench copy SRC DSTDIR, move SRC DSTDIR, delete SRC: the copy,
 // move and delete engines as the file operation dialog runs them, headless,
-// with every question answered Yes and none of the operation questions due
-// (so the count they show is not made). SRC (a file or a directory) is selected
-// as one entry of its parent directory's listing; DSTDIR receives it.
+// on a worker thread with a progress record, every question answered Yes
+// and none of the operation questions due (so the count they show is not
+// made). SRC (a file or a directory) is selected as one entry of its parent
+// directory's listing; DSTDIR receives it. --no-progress before SRC runs
+// them without the progress record, to show what it costs.
 // dorvant-bench drop copy|move SRC DSTDIR: the same as a drop from another
 // application does it, agreed first and then run on a thread of its own.
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 #include "bench/bench.h"
 #include "fileops/agreedcopy.h"
@@ -15,15 +16,22 @@
 #include "fileops/deltree.h"
 #include "fileops/fileopblock.h"
 #include "fileops/oplists.h"
+#include "fileops/opprogress.h"
+#include "fileops/opworker.h"
 #include "model/entryorder.h"
 #include "model/listdir.h"
 #include "platform/filesys/dosfile.h"
-#include "platform/pm/pmwin.h"
 #include "resources/cmids.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every question answered Yes, as a user who agrees to everything.
+class YESASKER final : public ASKER {
+public:
+    ULONG Ask(const QUESTION&) override { return MBID_YES; }
+};
 
 // The whole file system as drive C:, so that source and target both have
 // OS/2 paths.
@@ -43,23 +51,25 @@ bool Os2PathOf(const std::string& linuxPath, std::string* pOs2)
 
 // The lists of a drop, agreed with every question answered Yes, and run
 // on a worker thread as the drop runs them.
-bool RunAgreed(bool bCopy, const std::string& target)
+bool RunAgreed(const OPLISTS& lists, bool bCopy, const std::string& target)
 {
     HHELD hTarget;
     if (DosHoldDirectory(target, HOLD_EXACT, &hTarget) != NO_ERROR)
         return false;
     AGREEDCOPY agreed;
-    const int result = AgreeCopyMove(nullptr, bCopy, hTarget, &agreed);
-    ClearOperationLists();
-    if (result != COPYMOVE_DONE)
+    YESASKER asker;
+    if (AgreeCopyMove(asker, CONFIRMFLAGS{}, bCopy, lists, hTarget, &agreed) != COPYMOVE_DONE)
         return false;
     std::vector<std::string> notCopied, notRemoved;
-    std::thread worker(RunAgreedCopyMove, std::cref(agreed), &notCopied, &notRemoved);
-    worker.join();
+    OPWORKER worker;
+    if (!worker.Start([&] { RunAgreedCopyMove(agreed, &notCopied, &notRemoved); }, nullptr))
+        return false;
+    worker.Join();
     return notCopied.empty() && notRemoved.empty();
 }
 
-int RunOperation(int nFileOp, const std::string& source, const std::string& targetDir, bool bDrop = false)
+int RunOperation(int nFileOp, const std::string& source, const std::string& targetDir, bool bDrop = false,
+                 bool bProgress = true)
 {
     // Relative arguments are taken before the drive map resets the current
     // directories to the roots.
@@ -67,7 +77,6 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
     const std::string absTarget = targetDir.empty() ? "" : fs::absolute(targetDir).string();
     if (!DrvSetMap("C=/"))
         return 1;
-    WinSetMessageBoxResponder([](const MESSAGEBOXCALL&) -> ULONG { return MBID_YES; });
 
     std::string sourcePath;
     std::string target;
@@ -93,55 +102,77 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
         return 1;
     }
 
-    // As the file operation dialog builds them with no question due: a move
-    // reads only what it does not rename whole.
-    if (nFileOp == CM_MOVE && !bDrop)
-        BuildOperationListsDeferred(selection, parent, "*.*", parent);
-    else
-        BuildOperationLists(selection, parent, "*.*", parent);
-    const std::size_t files = OpFileList.size();
-    if (bDrop) {
-        const bool ok = RunAgreed(nFileOp == CM_COPY, target);
-        std::printf("%zu\n", files);
-        return ok ? 0 : 1;
-    }
     FILEOPBLOCK op;
+    YESASKER asker;
+    OPPROGRESS progress;
     op.nFileOp = nFileOp;
     op.sourceDir = parent;
     op.targetDir = target;
-    const bool ok = nFileOp == CM_DELETE ? DeleteTree(op) : CopyMoveTree(op);
-    ClearOperationLists();
+    op.pAsker = &asker;
+    op.pProgress = bProgress ? &progress : nullptr;
+    // As the file operation dialog builds them with no question due: a move
+    // reads only what it does not rename whole.
+    if (nFileOp == CM_MOVE && !bDrop)
+        BuildOperationListsDeferred(op.lists, selection, parent, "*.*", parent);
+    else
+        BuildOperationLists(op.lists, selection, parent, "*.*", parent);
+    const std::size_t files = op.lists.OpFileList.size();
+    if (bDrop) {
+        const bool ok = RunAgreed(op.lists, nFileOp == CM_COPY, target);
+        std::printf("%zu\n", files);
+        return ok ? 0 : 1;
+    }
+    // On a worker thread of its own, as the dialog runs it.
+    bool ok = false;
+    OPWORKER worker;
+    if (!worker.Start([&] { ok = nFileOp == CM_DELETE ? DeleteTree(op) : CopyMoveTree(op); }, nullptr))
+        return 1;
+    worker.Join();
     std::printf("%zu\n", files);
     return ok ? 0 : 1;
+}
+
+// "--no-progress" in front of the arguments: cleared from them.
+bool TakeNoProgress(int* pArgc, char*** pArgv)
+{
+    if (*pArgc > 0 && std::string((*pArgv)[0]) == "--no-progress") {
+        --*pArgc;
+        ++*pArgv;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int BenchCopy(int argc, char** argv)
 {
+    const bool bNoProgress = TakeNoProgress(&argc, &argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: dorvant-bench copy SRC DSTDIR\n");
+        std::fprintf(stderr, "usage: dorvant-bench copy [--no-progress] SRC DSTDIR\n");
         return 2;
     }
-    return RunOperation(CM_COPY, argv[0], argv[1]);
+    return RunOperation(CM_COPY, argv[0], argv[1], false, !bNoProgress);
 }
 
 int BenchMove(int argc, char** argv)
 {
+    const bool bNoProgress = TakeNoProgress(&argc, &argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: dorvant-bench move SRC DSTDIR\n");
+        std::fprintf(stderr, "usage: dorvant-bench move [--no-progress] SRC DSTDIR\n");
         return 2;
     }
-    return RunOperation(CM_MOVE, argv[0], argv[1]);
+    return RunOperation(CM_MOVE, argv[0], argv[1], false, !bNoProgress);
 }
 
 int BenchDelete(int argc, char** argv)
 {
+    const bool bNoProgress = TakeNoProgress(&argc, &argv);
     if (argc != 1) {
-        std::fprintf(stderr, "usage: dorvant-bench delete SRC\n");
+        std::fprintf(stderr, "usage: dorvant-bench delete [--no-progress] SRC\n");
         return 2;
     }
-    return RunOperation(CM_DELETE, argv[0], "");
+    return RunOperation(CM_DELETE, argv[0], "", false, !bNoProgress);
 }
 
 int BenchDrop(int argc, char** argv)

@@ -11,9 +11,9 @@ namespace {
 
 const BENCHCOMMAND kCommands[] = {
     {"list", "DIR name|date|type|size", BenchList},
-    {"copy", "SRC DSTDIR", BenchCopy},
-    {"move", "SRC DSTDIR", BenchMove},
-    {"delete", "SRC", BenchDelete},
+    {"copy", "[--no-progress] SRC DSTDIR", BenchCopy},
+    {"move", "[--no-progress] SRC DSTDIR", BenchMove},
+    {"delete", "[--no-progress] SRC", BenchDelete},
     {"drop", "copy|move SRC DSTDIR", BenchDrop},
     {"fill", "DIR", BenchFill},
     {"resort", "DIR", BenchResort},

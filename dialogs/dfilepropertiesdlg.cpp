@@ -1,5 +1,6 @@
 #include "dialogs/dfilepropertiesdlg.h"
 
+#include "fileops/attributes.h"
 #include "fileops/formats.h"
 #include "model/fileentry.h"
 #include "resources/dlgids.h"
@@ -22,9 +23,20 @@ constexpr ATTRIBUTEBOX kAttributeBoxes[] = {
 
 DFilePropertiesDlg::DFilePropertiesDlg(TWindow* parent, const std::string& currentDir,
                                        const std::vector<FILEENTRY*>& entries, const SELECTIONCONTEXT& owner)
-    : TDialog(parent, IDD_PROPERTIES), szCurrentDir(currentDir), selection(entries), context(owner)
+    : TDialog(parent, IDD_PROPERTIES),
+      szCurrentDir(currentDir),
+      selection(entries),
+      context(owner),
+      run(*this, owner.hwndOwner, PROGRESSVIEW{0, owner.pStatusGadget, false})
 {
     ui.setupUi(Dialog());
+}
+
+MRESULT DFilePropertiesDlg::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (run.Message(msg, mp1, mp2))
+        return nullptr;
+    return TDialog::WindowProc(msg, mp1, mp2);
 }
 
 std::string DFilePropertiesDlg::SizeLine(std::size_t count, ULONGLONG totalBytes)
@@ -78,6 +90,34 @@ void DFilePropertiesDlg::CmOk()
         if (GetCheck(box.id))
             attributes |= box.bit;
     }
-    SetSelectionAttributes(selection, szCurrentDir, attributes, context);
-    CloseWindow(1);
+    if (run.Running())
+        return;
+    copies.clear();
+    for (const FILEENTRY* entry : selection) {
+        if (entry)
+            copies.push_back(*entry);
+    }
+    // The change runs on a worker thread; the dialog stays until it has
+    // ended, and its Cancel stops it.
+    EnableItem(DID_OK, false);
+    const bool bAsk = context.hwndOwner != nullptr;
+    const bool started = run.Start(
+        [this, attributes, bAsk](ASKER& asker, OPPROGRESS& progress) {
+            std::vector<FILEENTRY*> pointers;
+            for (FILEENTRY& entry : copies)
+                pointers.push_back(&entry);
+            return SetSelectionAttributes(pointers, szCurrentDir, attributes, bAsk ? &asker : nullptr, &progress) ? 1
+                                                                                                                   : 0;
+        },
+        [this](int) { CloseWindow(1); });
+    if (!started)
+        CloseWindow(1);
+}
+
+void DFilePropertiesDlg::CmCancel()
+{
+    if (run.Running())
+        run.Cancel();
+    else
+        CloseWindow(DID_CANCEL);
 }

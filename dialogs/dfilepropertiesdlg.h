@@ -5,11 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "fileops/attributes.h"
+#include "fileops/oprun.h"
+#include "model/fileentry.h"
 #include "platform/toolkit/tdialog.h"
 #include "ui_dlg1001.h"
 
-struct FILEENTRY;
+class TTextGadget;
+
+// What the main window lends the attribute change: the owner of its boxes
+// (none: a failure ends the loop unasked) and the status bar's field that
+// shows its line.
+struct SELECTIONCONTEXT {
+    HWND hwndOwner = nullptr;
+    TTextGadget* pStatusGadget = nullptr;
+};
 
 class DFilePropertiesDlg final : public TDialog {
 public:
@@ -23,13 +32,22 @@ public:
     // sum in decimal kilobytes, remainder dropped.
     static std::string SizeLine(std::size_t count, ULONGLONG totalBytes);
 
+    MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
+
 protected:
     void SetupWindow() override;
+    // The change runs on a worker thread; the dialog stays until it has
+    // ended, and Cancel meanwhile stops it.
     void CmOk() override;
+    void CmCancel() override;
 
 private:
     Ui::DFilePropertiesDlg ui;
     std::string szCurrentDir;
     const std::vector<FILEENTRY*>& selection;
     SELECTIONCONTEXT context;
+    // The entries the attribute change works on, copied: the file list may
+    // be refilled while it runs.
+    std::vector<FILEENTRY> copies;
+    OperationRun run;
 };

@@ -27,11 +27,7 @@ void CmProperties(DMainWindow& win)
         return;
     SELECTIONCONTEXT context;
     context.hwndOwner = win.HWindow();
-    context.setWaitPointer = SetWaitPointer;
-    context.setStatusText = [&win](const std::string& text) {
-        if (TTextGadget* gadget = win.StatusGadget())
-            gadget->SetText(text);
-    };
+    context.pStatusGadget = win.StatusGadget();
     {
         DFilePropertiesDlg dlg(&win.Window(), win.CurrentDir(), SelectionList, context);
         dlg.Execute();

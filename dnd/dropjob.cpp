@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <list>
-#include <system_error>
 
 #include "fileops/leftout.h"
 
@@ -40,18 +39,15 @@ void DropCopyThread(DROPJOB* pJob)
 {
     for (const AGREEDCOPY& agreed : pJob->agreed)
         RunAgreedCopyMove(agreed, &pJob->notCopied, &pJob->notRemoved);
-    // The last thing the thread does: after the post it touches nothing, and
-    // the main window joins it before it reads the job.
-    WinPostMsg(pJob->hwnd, WM_DROPDONE, pJob, nullptr);
 }
 
 DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job)
 {
     DROPJOB* p = job.get();
     RunningJobs.push_back(std::move(job));
-    try {
-        p->worker = std::thread(DropCopyThread, p);
-    } catch (const std::system_error&) {
+    // The post is the last thing the thread does: after it the thread
+    // touches nothing, and the main window joins it before it reads the job.
+    if (!p->worker.Start([p] { DropCopyThread(p); }, [p] { WinPostMsg(p->hwnd, WM_DROPDONE, p, nullptr); })) {
         // Out of threads: the drop ends as one that copied nothing, so that
         // its conversation closes and the user is told.
         NothingCopied(p);
@@ -75,8 +71,7 @@ std::unique_ptr<DROPJOB> FinishDropJob(const DROPJOB* pJob)
         return nullptr;
     std::unique_ptr<DROPJOB> job = std::move(*it);
     RunningJobs.erase(it);
-    if (job->worker.joinable())
-        job->worker.join();
+    job->worker.Join();
     return job;
 }
 
@@ -88,10 +83,8 @@ int RunningDropJobs()
 int FinishAllDropJobs()
 {
     const int count = RunningDropJobs();
-    for (const std::unique_ptr<DROPJOB>& job : RunningJobs) {
-        if (job->worker.joinable())
-            job->worker.join();
-    }
+    for (const std::unique_ptr<DROPJOB>& job : RunningJobs)
+        job->worker.Join();
     RunningJobs.clear();
     return count;
 }

@@ -5,10 +5,10 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fileops/agreedcopy.h"
+#include "fileops/opworker.h"
 #include "platform/drag/pmdrag.h"
 
 // Posted by a drop's copy thread to the window of its job when it has
@@ -32,12 +32,12 @@ struct DROPJOB {
     // Left out of the copy, told before it and named again at the end.
     std::vector<std::string> unreadableDirs;
     std::vector<std::string> unusableNames;
-    std::thread worker;
+    OPWORKER worker;
 };
 
 // Runs what the job agreed (RunAgreedCopyMove: for a move, each source is
-// deleted only after its copy succeeded), then posts WM_DROPDONE with the
-// job to the job's window. Touches no window.
+// deleted only after its copy succeeded) on the job's thread, which then
+// posts WM_DROPDONE with the job to the job's window. Touches no window.
 void DropCopyThread(DROPJOB* pJob);
 
 // Starts a thread for the job and keeps the job until its WM_DROPDONE. A

@@ -3,9 +3,11 @@
 #include "dnd/dragout.h"
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
-#include "fileops/fileopblock.h"
+#include "fileops/dprogressdlg.h"
+#include "fileops/filechange.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
+#include "fileops/opprogress.h"
 #include "fileops/safety.h"
 #include "mainwnd/dmainwnd.h"
 #include "mainwnd/lbhittest.h"
@@ -161,8 +163,9 @@ void HandOver(DMainWindow& win)
     const LONG nSelected = win.CollectSelection();
     if (nSelected == 0)
         return;
-    const ULONG files = BuildOperationLists(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
-    ClearOperationLists();
+    OPLISTS lists;
+    const ULONG files = BuildOperationLists(lists, SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
+    ClearOperationLists(lists);
     if (files == 0) {
         Tell(win, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
         return;
@@ -191,6 +194,46 @@ void HandOver(DMainWindow& win)
     WinSetCapture(HWND_DESKTOP, win.HWindow());
 }
 
+// What a drop on a tree row does once its target is known, on the
+// operation's worker thread: the lists, the operation's question, the
+// engine. 1 when the operation ran (the file list is refilled), else 0.
+int PerformTreeDrop(FILECHANGE& drop)
+{
+    FILEOPBLOCK& op = drop.op;
+    ASKER& asker = *op.pAsker;
+    OPPROGRESS& progress = *op.pProgress;
+    const bool copy = op.nFileOp == CM_COPY;
+    OPLISTS& lists = op.lists;
+    lists.pfCancel = &progress.fCancel;
+    progress.SetLine("Computing total size...");
+    std::vector<FILEENTRY*> selection;
+    for (FILEENTRY& entry : drop.selection)
+        selection.push_back(&entry);
+    // A move that asks no question needs no count: what it renames whole is
+    // never read.
+    const bool bDefer = !copy && !DropMoveQuestionDue(op.confirm);
+    const ULONG files = bDefer
+        ? ULONG(BuildOperationListsDeferred(lists, selection, op.sourceDir, drop.viewMask, op.sourceDir))
+        : BuildOperationLists(lists, selection, op.sourceDir, drop.viewMask, op.sourceDir);
+    progress.SetLine("");
+    if (progress.Cancelled() || !AskAboutLeftOut(asker, lists))
+        return 0;
+    if (files == 0) {
+        Ask(asker, "Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if ((copy ? CopyQuestionDue(op.confirm) : DropMoveQuestionDue(op.confirm))
+        && Ask(asker, CopyMoveQuestionText(!copy, files, lists.OpTotalBytes, op.targetDir),
+               CopyMoveQuestionCaption(!copy), MB_YESNOCANCEL)
+               != MBID_YES)
+        return 0;
+    // Cancel in the progress window stops it without a failure to tell.
+    if (!CopyMoveTree(op) && !progress.Cancelled())
+        Ask(asker, copy ? "Can't copy files!" : "Can't move files!", "File Operation Failed", MB_OK | MB_ICONHAND);
+    progress.SetLine("");
+    return 1;
+}
+
 // The release of a file drag over a row of the tree.
 bool DropOnTree(DMainWindow& win)
 {
@@ -214,47 +257,26 @@ bool DropOnTree(DMainWindow& win)
     if (star != std::string::npos)
         target.erase(star == 0 ? 0 : star - 1);
 
-    ShowPointer(SPTR_WAIT);
-    SetStatus(win, "Computing total size...");
-    // A move that asks no question needs no count: what it renames whole is
-    // never read.
-    const bool bDefer = !copy && !DropMoveQuestionDue();
-    const ULONG files = bDefer
-        ? ULONG(BuildOperationListsDeferred(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir()))
-        : BuildOperationLists(SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
-    ShowPointer(SPTR_ARROW);
+    // The rest runs on the operation's worker thread, in a progress window
+    // that holds the main window's input meanwhile; the main window owns
+    // the boxes.
+    FILECHANGE drop;
+    drop.op.nFileOp = copy ? CM_COPY : CM_MOVE;
+    drop.op.sourceDir = win.CurrentDir();
+    drop.op.targetDir = target;
+    drop.op.confirm = win.Confirmation();
+    for (const FILEENTRY* entry : SelectionList)
+        drop.selection.push_back(*entry);
+    drop.viewMask = szViewMask;
+    DProgressDlg progress(&win.Window(), copy ? "Copy" : "Move", win.HWindow(), win.StatusGadget(),
+                          [&drop](ASKER& asker, OPPROGRESS& line) {
+                              drop.op.pAsker = &asker;
+                              drop.op.pProgress = &line;
+                              return PerformTreeDrop(drop);
+                          });
+    const bool ran = progress.Execute() == 1;
     SetStatus(win, "");
-    if (!AskAboutLeftOut(win.HWindow())) {
-        ClearOperationLists();
-        return false;
-    }
-    if (files == 0) {
-        Tell(win, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
-        ClearOperationLists();
-        return false;
-    }
-
-    FILEOPBLOCK op;
-    op.nFileOp = copy ? CM_COPY : CM_MOVE;
-    op.pStatusGadget = win.StatusGadget();
-    op.hwndStatus = nullptr;
-    op.hwndOwner = win.HWindow();
-    op.sourceDir = win.CurrentDir();
-    op.targetDir = target;
-    if (copy ? CopyQuestionDue() : DropMoveQuestionDue()) {
-        const ULONG answer = WinMessageBox(HWND_DESKTOP, win.HWindow(),
-                                           CopyMoveQuestionText(!copy, files, OpTotalBytes, target),
-                                           CopyMoveQuestionCaption(!copy), 0, MB_YESNOCANCEL);
-        if (answer != MBID_YES) {
-            ClearOperationLists();
-            return false;
-        }
-    }
-    if (!CopyMoveTree(op))
-        Tell(win, copy ? "Can't copy files!" : "Can't move files!", "File Operation Failed", MB_ICONHAND);
-    ClearOperationLists();
-    SetStatus(win, "");
-    return true;
+    return ran;
 }
 
 }  // namespace

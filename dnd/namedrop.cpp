@@ -15,6 +15,7 @@
 #include "fileops/oplists.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
+#include "fileops/windowasker.h"
 #include "mainwnd/dmainwnd.h"
 #include "model/fileentry.h"
 #include "platform/filesys/doswrite.h"
@@ -70,8 +71,11 @@ std::vector<FILEENTRY> EntriesOf(const std::string& sourceDir, const std::vector
 
 }  // namespace
 
-bool AgreeDrop(HWND hwndOwner, DROPJOB* pJob)
+bool AgreeDrop(HWND hwndOwner, const CONFIRMFLAGS& flags, DROPJOB* pJob)
 {
+    // The questions come before the drop's thread starts, on the window
+    // thread, as boxes of the main window.
+    WINDOWASKER asker(hwndOwner, hwndOwner);
     if (pJob->usOperation != DO_COPY && pJob->usOperation != DO_MOVE)
         return true;
     const bool bCopy = pJob->usOperation == DO_COPY;
@@ -97,25 +101,21 @@ bool AgreeDrop(HWND hwndOwner, DROPJOB* pJob)
             selection.push_back(&entry);
         if (selection.empty())
             continue;
+        OPLISTS lists;
         SetWaitPointer(true);
-        BuildOperationLists(selection, sourceDir, kEveryName, sourceDir);
+        BuildOperationLists(lists, selection, sourceDir, kEveryName, sourceDir);
         SetWaitPointer(false);
-        if (!OpSourceDir) {
+        if (!lists.OpSourceDir) {
             for (const FILEENTRY& entry : entries)
                 pJob->notCopied.push_back(entry.name);
-            ClearOperationLists();
             continue;
         }
-        if (!AskAboutLeftOut(hwndOwner)) {
-            ClearOperationLists();
+        if (!AskAboutLeftOut(asker, lists))
             return false;
-        }
-        Append(&pJob->unreadableDirs, OpUnreadableDirs);
-        Append(&pJob->unusableNames, OpUnusableNames);
+        Append(&pJob->unreadableDirs, lists.OpUnreadableDirs);
+        Append(&pJob->unusableNames, lists.OpUnusableNames);
         AGREEDCOPY agreed;
-        const int result = AgreeCopyMove(hwndOwner, bCopy, hTarget, &agreed);
-        ClearOperationLists();
-        if (result != COPYMOVE_DONE)
+        if (AgreeCopyMove(asker, flags, bCopy, lists, hTarget, &agreed) != COPYMOVE_DONE)
             return false;
         pJob->agreed.push_back(std::move(agreed));
     }
@@ -133,7 +133,7 @@ void NamedFilesDrop(DMainWindow& win, const std::vector<DRAGITEM>& items)
     // must not close under them.
     ++DragConversations;
     UpdateCloseItem(win.HWindow());
-    if (AgreeDrop(win.HWindow(), job.get())) {
+    if (AgreeDrop(win.HWindow(), win.Confirmation(), job.get())) {
         StartDropJob(std::move(job));
         return;
     }

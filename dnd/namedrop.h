@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "fileops/confirm.h"
 #include "platform/drag/pmdrag.h"
 
 class DMainWindow;
@@ -13,11 +14,11 @@ struct DROPJOB;
 // Expands the items of the job, a selection in each directory they come
 // from, into the operation lists, tells what those leave out (Continue?),
 // and asks the overwrite question for each existing target as the
-// confirmation options say. Items that can not be copied at all (dropped
+// confirmation options flags say. Items that can not be copied at all (dropped
 // where they already are, gone meanwhile) go to the job's notCopied. False
 // when the user cancelled or the drop was refused, with the reason shown:
 // nothing is to be done.
-bool AgreeDrop(HWND hwndOwner, DROPJOB* pJob);
+bool AgreeDrop(HWND hwndOwner, const CONFIRMFLAGS& flags, DROPJOB* pJob);
 
 // The drop of the items into the main window's current directory with the
 // operation of the last drag-over: agreed first, then copied or moved by

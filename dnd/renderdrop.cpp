@@ -7,6 +7,7 @@
 #include "dnd/droptarget.h"
 #include "fileops/copymove.h"
 #include "fileops/overwrite.h"
+#include "fileops/windowasker.h"
 #include "mainwnd/dmainwnd.h"
 #include "platform/filesys/doswrite.h"
 
@@ -49,7 +50,8 @@ APIRET WriteItemData(const std::string& dir, const DRAGITEM& item)
     return complete ? rc : ERROR_READ_FAULT;
 }
 
-RENDERRESULT RenderItem(HWND hwnd, const std::string& currentDir, const DRAGITEM& item, std::string* pReason)
+RENDERRESULT RenderItem(HWND hwnd, const CONFIRMFLAGS& flags, const std::string& currentDir, const DRAGITEM& item,
+                        std::string* pReason)
 {
     const std::string renderTo = RenderToName(currentDir, item.targetName);
     if (renderTo.empty()) {
@@ -72,7 +74,8 @@ RENDERRESULT RenderItem(HWND hwnd, const std::string& currentDir, const DRAGITEM
             *pReason = " (a directory, link or read-only file has that name)";
             return RENDER_NOT_WRITTEN;
         }
-        const int asked = AskOverwrite(hwnd, renderTo, DroppedItemText(item.targetName));
+        WINDOWASKER asker(hwnd, hwnd);
+        const int asked = AskOverwrite(asker, flags, renderTo, DroppedItemText(item.targetName));
         if (asked == COPYMOVE_CANCELLED)
             return RENDER_CANCELLED;
         if (asked != COPYMOVE_DONE)
@@ -152,7 +155,7 @@ void RenderDrop(DMainWindow& win, const std::vector<DRAGITEM>& items)
     UpdateCloseItem(win.HWindow());
     for (const DRAGITEM& item : items) {
         std::string reason;
-        const RENDERRESULT result = RenderItem(win.HWindow(), job->targetDir, item, &reason);
+        const RENDERRESULT result = RenderItem(win.HWindow(), win.Confirmation(), job->targetDir, item, &reason);
         if (result == RENDER_CANCELLED)
             break;
         if (result == RENDER_NOT_WRITTEN)

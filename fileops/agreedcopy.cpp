@@ -8,6 +8,7 @@
 #include "fileops/copymove.h"
 #include "fileops/fileopblock.h"
 #include "fileops/filetool_p.h"
+#include "fileops/opprogress.h"
 #include "fileops/safety.h"
 #include "resources/cmids.h"
 
@@ -30,31 +31,37 @@ bool BelowAny(const std::unordered_set<std::string>& dirs, std::string rel)
 
 }  // namespace
 
-int AgreeCopyMove(HWND hwndOwner, bool bCopy, const HHELD& hTarget, AGREEDCOPY* pAgreed)
+int AgreeCopyMove(ASKER& asker, const CONFIRMFLAGS& flags, bool bCopy, const OPLISTS& lists, const HHELD& hTarget,
+                  AGREEDCOPY* pAgreed)
 {
+    const std::vector<std::string>& OpDirList = lists.OpDirList;
+    const std::vector<std::string>& OpFileList = lists.OpFileList;
+    const std::vector<bool>& OpDirWhole = lists.OpDirWhole;
+    const std::vector<ULONG>& OpFileAttributes = lists.OpFileAttributes;
     AGREEDCOPY agreed;
     agreed.bCopy = bCopy;
-    agreed.hSource = OpSourceDir;
+    agreed.hSource = lists.OpSourceDir;
     agreed.hTarget = hTarget;
-    agreed.sourceDir = OpSourceDir ? DosHeldPath(OpSourceDir) : std::string();
+    agreed.sourceDir = lists.OpSourceDir ? DosHeldPath(lists.OpSourceDir) : std::string();
     agreed.targetDir = DosHeldPath(hTarget);
-    agreed.bRenames = !bCopy && OpSourceDir && DosHeldOnOneDevice(OpSourceDir, hTarget);
+    agreed.bRenames = !bCopy && lists.OpSourceDir && DosHeldOnOneDevice(lists.OpSourceDir, hTarget);
 
     FILEOPBLOCK op;
     op.nFileOp = bCopy ? CM_COPY : CM_MOVE;
-    op.hwndOwner = hwndOwner;
+    op.pAsker = &asker;
     op.sourceDir = agreed.sourceDir;
     op.targetDir = agreed.targetDir;
-    const std::string overLimit = FirstPathOverLimit(op);
+    const std::string overLimit = FirstPathOverLimit(lists, op.sourceDir, op.targetDir);
     if (!overLimit.empty()) {
-        ShowPathOverLimit(hwndOwner, overLimit);
+        ShowPathOverLimit(asker, overLimit);
         return COPYMOVE_NOT_DONE;
     }
     // The copy would land inside what it copies, and a move would remove
     // the directories it copied into.
     const std::string holder = SourceDirectoryHoldingTarget(op.targetDir, op.sourceDir, OpDirList);
     if (!holder.empty()) {
-        ShowCopyError(hwndOwner, bCopy, ERROR_CIRCULARITY_REQUESTED, holder, op.targetDir);
+        Ask(asker, CopyErrorText(bCopy, ERROR_CIRCULARITY_REQUESTED, 0, holder, op.targetDir),
+            CopyErrorCaption(bCopy), MB_OK | MB_ICONEXCLAMATION);
         return COPYMOVE_NOT_DONE;
     }
 
@@ -89,7 +96,7 @@ int AgreeCopyMove(HWND hwndOwner, bool bCopy, const HHELD& hTarget, AGREEDCOPY* 
         const auto parent = standing.find(ParentOf(job.relTarget));
         bool found = false;
         const int asked =
-            AskBeforeCopy(hwndOwner, held, job, parent == standing.end() || parent->second, &found, nullptr);
+            AskBeforeCopy(asker, flags, held, job, parent == standing.end() || parent->second, &found);
         if (asked == COPYMOVE_CANCELLED)
             return COPYMOVE_CANCELLED;
         if (asked == COPYMOVE_DONE)
@@ -101,7 +108,7 @@ int AgreeCopyMove(HWND hwndOwner, bool bCopy, const HHELD& hTarget, AGREEDCOPY* 
 }
 
 void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotCopied,
-                       std::vector<std::string>* pNotRemoved)
+                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress)
 {
     HELDPAIR held;
     held.hSource = agreed.hSource;
@@ -109,6 +116,9 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     held.sourceDir = agreed.sourceDir;
     held.targetDir = agreed.targetDir;
     held.bRenames = agreed.bRenames;
+    if (pProgress)
+        held.watch = COPYWATCH{&pProgress->fCancel, &pProgress->cbInFlight};
+    auto cancelled = [pProgress] { return pProgress && pProgress->Cancelled(); };
     if (!held.hSource || !held.hTarget) {
         // Nothing can be read or written: every entry at the top stays.
         for (const AGREEDDIR& dir : agreed.dirs) {
@@ -202,6 +212,8 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         auto& [i, job] = running.front();
         if (bParallel)
             pool.Wait(&job);
+        if (pProgress)
+            pProgress->cFilesDone.fetch_add(1, std::memory_order_relaxed);
         if (job.rc != NO_ERROR)
             pNotCopied->push_back(Named(job.relSource));
         else if (!agreed.bCopy)
@@ -212,6 +224,10 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         const AGREEDFILE& file = agreed.files[i];
         if (!oneByOne(ParentOf(file.rel)))
             continue;
+        if (cancelled()) {
+            pNotCopied->push_back(Named(file.rel));
+            continue;
+        }
         // A rename that fails for any reason (another file system, a
         // newcomer under the target's name) leaves both sides as they
         // were; the copy then decides.

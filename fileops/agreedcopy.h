@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fileops/asker.h"
+#include "fileops/confirm.h"
 #include "fileops/oplists.h"
 #include "platform/filesys/dosfile.h"
-#include "platform/pm/pmwin.h"
+
+struct OPPROGRESS;
 
 struct AGREEDDIR {
     std::string rel;  // as in OpDirList
@@ -37,14 +40,15 @@ struct AGREEDCOPY {
 };
 
 // Agrees a copy (bCopy) or move of what the operation lists hold into the
-// held directory hTarget. Refused, with the engine's message, as the engine
+// held directory hTarget, asking through asker. Refused, with the engine's message, as the engine
 // refuses it: a path over the limit, or a directory into its own subtree.
 // Then, for each file whose target exists, the overwrite question where it
-// is due (with no question due the target is replaced, as a copy does): No
+// is due by flags (with no question due the target is replaced, as a copy does): No
 // leaves that file out, and a move its source in place; Cancel agrees to
 // nothing. COPYMOVE_DONE with *pAgreed filled, COPYMOVE_NOT_DONE when
 // refused, COPYMOVE_CANCELLED. The lists are left as they are.
-int AgreeCopyMove(HWND hwndOwner, bool bCopy, const HHELD& hTarget, AGREEDCOPY* pAgreed);
+int AgreeCopyMove(ASKER& asker, const CONFIRMFLAGS& flags, bool bCopy, const OPLISTS& lists, const HHELD& hTarget,
+                  AGREEDCOPY* pAgreed);
 
 // Runs what was agreed, showing nothing, so that it may run on another
 // thread while the window thread goes on (the two share no state). Safe
@@ -59,5 +63,9 @@ int AgreeCopyMove(HWND hwndOwner, bool bCopy, const HHELD& hTarget, AGREEDCOPY* 
 // the leading backslash ("SUB\A.TXT"): *pNotCopied the files not copied
 // and the directories not made (nothing below them was touched),
 // *pNotRemoved the moved files whose source stays.
+// pProgress, when given, counts the bytes copied, and its Cancel flag stops
+// the run between files and within one chunk of a copy: what is copied
+// stays (a moved file's source is removed), nothing else is started, and
+// no directory that still holds anything is removed.
 void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotCopied,
-                       std::vector<std::string>* pNotRemoved);
+                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress = nullptr);

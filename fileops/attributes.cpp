@@ -1,35 +1,29 @@
 #include "fileops/attributes.h"
 
+#include "fileops/asker.h"
 #include "fileops/filetool_p.h"
+#include "fileops/opprogress.h"
 #include "model/fileentry.h"
 #include "platform/filesys/dosfile.h"
 
-namespace {
-
-void SetWait(const SELECTIONCONTEXT& context, bool bWait)
+bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std::string& dir, ULONG attributes,
+                            ASKER* pAsker, OPPROGRESS* pProgress)
 {
-    if (context.setWaitPointer)
-        context.setWaitPointer(bWait);
-}
-
-void SetStatus(const SELECTIONCONTEXT& context, const std::string& text)
-{
-    if (context.setStatusText)
-        context.setStatusText(text);
-}
-
-}  // namespace
-
-bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std::string& dir,
-                            ULONG attributes, const SELECTIONCONTEXT& context)
-{
-    SetWait(context, true);
-    SetStatus(context, "Changing attributes...");
+    OPPROGRESS* progress = pProgress;
+    if (progress) {
+        progress->SetLine("Changing attributes...");
+        progress->cFilesTotal = selection.size();
+    }
     for (const FILEENTRY* entry : selection) {
+        if (progress && progress->Cancelled())
+            break;
+        if (progress)
+            progress->cFilesDone.fetch_add(1, std::memory_order_relaxed);
         if (!entry)
             continue;
         const std::string path = dir + "\\" + entry->name;
         FILESTATUS3 info;
+        ClearFileError();
         APIRET rc = DosQueryPathInfo(path, FIL_STANDARD, &info);
         if (rc == NO_ERROR) {
             // The directory bit is the file system's, not the user's to set.
@@ -38,17 +32,16 @@ bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std:
         }
         if (rc == NO_ERROR)
             continue;
-        if (!context.hwndOwner)
+        if (!pAsker)
             break;
-        const ULONG answer = FiletoolBox(context.hwndOwner,
-                                         "Can't set attributes for file: " + entry->name
-                                             + ". Continue anyway?",
-                                         "Can't Set Properties", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        const ULONG answer =
+            Ask(*pAsker,
+                WithReason("Can't set attributes for file: " + entry->name + ". Continue anyway?", FailureError(rc)),
+                "Can't Set Properties", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         if (answer != MBID_YES)
             break;
-        SetWait(context, true);
     }
-    SetStatus(context, "");
-    SetWait(context, false);
+    if (progress)
+        progress->SetLine("");
     return true;
 }

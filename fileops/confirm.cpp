@@ -2,16 +2,11 @@
 
 #include "fileops/formats.h"
 
-int bConfirmDeleteMove = 0;
-int bConfirmOverwrite = 0;
-int bConfirmCopy = 0;
-int bConfirmAll = 1;
-
-bool OverwriteQuestionDue() { return bConfirmOverwrite || bConfirmAll; }
-bool CopyQuestionDue() { return bConfirmCopy || bConfirmAll; }
-bool DialogMoveQuestionDue() { return bConfirmCopy || bConfirmDeleteMove || bConfirmAll; }
-bool DropMoveQuestionDue() { return bConfirmDeleteMove || bConfirmAll; }
-bool DeleteQuestionDue() { return bConfirmDeleteMove || bConfirmAll; }
+bool OverwriteQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmOverwrite || f.bConfirmAll; }
+bool CopyQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmCopy || f.bConfirmAll; }
+bool DialogMoveQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmCopy || f.bConfirmDeleteMove || f.bConfirmAll; }
+bool DropMoveQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmDeleteMove || f.bConfirmAll; }
+bool DeleteQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmDeleteMove || f.bConfirmAll; }
 
 std::string ObjectCountText(ULONG count)
 {
@@ -29,12 +24,4 @@ std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::str
 {
     return "Are you sure you want to delete " + ObjectCountText(count) + " ("
         + SizeText(totalBytes) + ") from " + sourceDir + "?  This action can't be undone.";
-}
-
-void ResetConfirmationFlags()
-{
-    bConfirmDeleteMove = 0;
-    bConfirmOverwrite = 0;
-    bConfirmCopy = 0;
-    bConfirmAll = 1;
 }

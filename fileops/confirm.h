@@ -1,22 +1,25 @@
 // The confirmation switches and the operation-level questions they govern.
-// The switches start from their defaults on every run and are never stored.
+// The main window keeps one record for the whole run, starting from the
+// defaults and never stored; each operation takes a copy in its request.
 #pragma once
 
 #include <string>
 
 #include "platform/os2types.h"
 
-extern int bConfirmDeleteMove;  // off
-extern int bConfirmOverwrite;   // off
-extern int bConfirmCopy;        // off
-extern int bConfirmAll;         // on
+struct CONFIRMFLAGS {
+    int bConfirmDeleteMove = 0;
+    int bConfirmOverwrite = 0;
+    int bConfirmCopy = 0;
+    int bConfirmAll = 1;
+};
 
 // Whether each governed question is due: its own switch or bConfirmAll.
-bool OverwriteQuestionDue();
-bool CopyQuestionDue();          // Copy through the dialog, and copy by dropping
-bool DialogMoveQuestionDue();    // Move/Rename through the dialog: "File Copy" counts too
-bool DropMoveQuestionDue();      // move by dropping inside the main window
-bool DeleteQuestionDue();
+bool OverwriteQuestionDue(const CONFIRMFLAGS& flags);
+bool CopyQuestionDue(const CONFIRMFLAGS& flags);        // Copy through the dialog, and copy by dropping
+bool DialogMoveQuestionDue(const CONFIRMFLAGS& flags);  // Move/Rename through the dialog: "File Copy" counts too
+bool DropMoveQuestionDue(const CONFIRMFLAGS& flags);    // move by dropping inside the main window
+bool DeleteQuestionDue(const CONFIRMFLAGS& flags);
 
 // "1 object", "3 objects".
 std::string ObjectCountText(ULONG count);
@@ -30,6 +33,3 @@ inline const char* CopyMoveQuestionCaption(bool move) { return move ? "Confirm M
 // action can't be undone."
 std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir);
 inline const char* DeleteQuestionCaption() { return "Confirm Delete"; }
-
-// Restores the defaults (a fresh run's state), for tests.
-void ResetConfirmationFlags();

@@ -12,7 +12,6 @@
 #include "fileops/filetool_p.h"
 #include "fileops/oplists.h"
 #include "fileops/overwrite.h"
-#include "fileops/progress.h"
 
 namespace {
 
@@ -46,11 +45,9 @@ std::string CopyErrorPrefix(bool bCopy, APIRET rc)
 
 }  // namespace
 
-void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source,
-                   const std::string& target)
+std::string CopyErrorText(bool bCopy, APIRET rc, int err, const std::string& source, const std::string& target)
 {
-    FiletoolBox(owner, CopyErrorPrefix(bCopy, rc) + source + "\n to " + target + ".",
-                bCopy ? "Can't Copy File" : "Can't Move File", MB_OK | MB_ICONEXCLAMATION);
+    return WithReason(CopyErrorPrefix(bCopy, rc) + source + "\n to " + target + ".", err);
 }
 
 void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
@@ -61,24 +58,32 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
     }
     // The copy service refuses a copy onto the same file (device and
     // inode), so a move onto itself never reaches the delete below.
+    ClearFileError();
     pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links);
+                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links, &held.watch);
+    pJob->err = pJob->rc == NO_ERROR ? 0 : FailureError(pJob->rc);
     if (pJob->rc != NO_ERROR || pJob->bCopy)
         return;
-    pJob->removed = RemoveMovedSource(held, *pJob);
+    pJob->removed = RemoveMovedSource(held, *pJob, &pJob->removeErr);
 }
 
-bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job)
+bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr)
 {
     // A source the listing saw as plain needs no attribute change first;
     // should its delete fail, the attributes are cleared and it is tried again.
-    return (job.bKnownPlain && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR)
-        || (ClearProtectionAt(held.hSource, job.relSource) == NO_ERROR
-            && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR);
+    if (job.bKnownPlain && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR)
+        return true;
+    ClearFileError();
+    APIRET rc = ClearProtectionAt(held.hSource, job.relSource);
+    if (rc == NO_ERROR)
+        rc = DosDeleteAt(held.hSource, job.relSource);
+    if (rc != NO_ERROR && pErr)
+        *pErr = FailureError(rc);
+    return rc == NO_ERROR;
 }
 
-int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
-                  ProgressLine* pProgress)
+int AskBeforeCopy(ASKER& asker, const CONFIRMFLAGS& flags, const HELDPAIR& held, const COPYJOB& job, bool mayExist,
+                  bool* pExists)
 {
     *pExists = false;
     FILESTATUS3 target, source;
@@ -86,28 +91,24 @@ int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool may
         return COPYMOVE_DONE;
     *pExists = true;
     if (!FoundFile(held.hSource, job.relSource, &source)) {
-        if (pProgress)
-            pProgress->Flush();
-        FiletoolBox(owner, "Unexpected error. Source file doesn't exist.", "Source File Not Found",
-                    MB_OK | MB_ICONEXCLAMATION);
-        return COPYMOVE_NOT_DONE;
+        const ULONG answer =
+            Ask(asker, "Unexpected error. Source file doesn't exist.", "Source File Not Found", FILE_ERROR_STYLE);
+        return answer == MBID_CANCEL ? COPYMOVE_CANCELLED : COPYMOVE_NOT_DONE;
     }
-    if (pProgress && OverwriteQuestionDue())
-        pProgress->Flush();
-    return AskOverwriteText(owner, OverwriteFileText(held.targetDir + job.relTarget, target),
+    return AskOverwriteText(asker, flags, OverwriteFileText(held.targetDir + job.relTarget, target),
                             OverwriteFileText(held.sourceDir + job.relSource, source));
 }
 
-std::string FirstPathOverLimit(const FILEOPBLOCK& op)
+std::string FirstPathOverLimit(const OPLISTS& lists, const std::string& sourceDir, const std::string& targetDir)
 {
-    if (!OpPathOverLimit.empty())
-        return OpPathOverLimit;
-    for (const auto* list : {&OpDirList, &OpFileList}) {
+    if (!lists.OpPathOverLimit.empty())
+        return lists.OpPathOverLimit;
+    for (const auto* list : {&lists.OpDirList, &lists.OpFileList}) {
         for (const std::string& entry : *list) {
-            if (op.sourceDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.sourceDir + entry;
-            if (op.targetDir.size() + entry.size() > MAX_PATH_BYTES)
-                return op.targetDir + entry;
+            if (sourceDir.size() + entry.size() > MAX_PATH_BYTES)
+                return sourceDir + entry;
+            if (targetDir.size() + entry.size() > MAX_PATH_BYTES)
+                return targetDir + entry;
         }
     }
     return {};
@@ -167,7 +168,10 @@ void COPYPOOL::Work()
         COPYJOB* pJob = queue_.front();
         queue_.pop_front();
         guard.unlock();
-        RunCopyJob(held_, pJob);
+        if (held_.watch.pfCancel && held_.watch.pfCancel->load(std::memory_order_relaxed))
+            pJob->rc = ERROR_INTERRUPT;
+        else
+            RunCopyJob(held_, pJob);
         guard.lock();
         done_.insert(pJob);
         jobDone_.notify_all();

@@ -12,11 +12,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fileops/asker.h"
+#include "fileops/confirm.h"
 #include "platform/filesys/dosfile.h"
-#include "platform/pm/pmwin.h"
 
 struct FILEOPBLOCK;
-class ProgressLine;
+struct OPLISTS;
 
 // The two directories an operation works beneath, and what the paths of
 // its lists are shown as. A source directory that has gone leaves hSource
@@ -28,6 +29,7 @@ struct HELDPAIR {
     std::string targetDir;
     bool bRenames = false;  // a move within one file system renames
     DOSLINKS links;         // hard links among the copied files stay linked
+    COPYWATCH watch;        // the operation's Cancel flag and count of bytes
 };
 
 // One file of the operation: where it comes from and goes to, below the
@@ -40,8 +42,10 @@ struct COPYJOB {
     // An existing target may be replaced. Off where nobody was asked: a
     // file that takes the target's name meanwhile is then never replaced.
     bool bReplace = true;
-    APIRET rc = NO_ERROR;      // of the copy
+    APIRET rc = NO_ERROR;      // of the copy; ERROR_INTERRUPT when Cancel stopped it
+    int err = 0;               // the system's error behind rc, for the reason shown
     bool removed = false;      // the source of a move is gone
+    int removeErr = 0;         // the system's error when it is not
 };
 
 // An entry that exists as anything but a directory. Hidden, system and
@@ -49,25 +53,30 @@ struct COPYJOB {
 // target whatever its attributes.
 bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo);
 
-void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source, const std::string& target);
+// The message of a failed copy or move of source to target, with the
+// system's reason err where there is one, and its caption.
+std::string CopyErrorText(bool bCopy, APIRET rc, int err, const std::string& source, const std::string& target);
+inline const char* CopyErrorCaption(bool bCopy) { return bCopy ? "Can't Copy File" : "Can't Move File"; }
+// The per-file errors of an operation offer Cancel, which stops all of it.
+constexpr ULONG FILE_ERROR_STYLE = MB_OKCANCEL | MB_ICONEXCLAMATION;
 
 // The file-system work of one file, free of windows so that it may run on
 // a worker thread: the copy and, for a move, the removal of the source.
 void RunCopyJob(HELDPAIR& held, COPYJOB* pJob);
 
-// The removal of the source of a move whose copy succeeded.
-bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job);
+// The removal of the source of a move whose copy succeeded; *pErr: the
+// system's error when it fails.
+bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr = nullptr);
 
 // Whether the copy may go ahead: the questions about an existing target.
 // mayExist false: the target is known not to exist, nothing is looked up.
 // *pExists: the target was found (and the user agreed to replace it).
-// pProgress may be null.
-int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,
-                  ProgressLine* pProgress);
+int AskBeforeCopy(ASKER& asker, const CONFIRMFLAGS& flags, const HELDPAIR& held, const COPYJOB& job, bool mayExist,
+                  bool* pExists);
 
 // The longest path the operation would form on either side, to refuse it
 // before anything is created.
-std::string FirstPathOverLimit(const FILEOPBLOCK& op);
+std::string FirstPathOverLimit(const OPLISTS& lists, const std::string& sourceDir, const std::string& targetDir);
 
 // "\SUB" of "\SUB\NAME"; "" for a name at the top.
 std::string ParentOf(const std::string& rel);
@@ -86,7 +95,8 @@ public:
     // No thread: Start fails and the caller copies on its own thread.
     bool Start(unsigned nThreads);
     // Jobs not yet taken are dropped: an operation that ends early (a
-    // failure shown, a Cancel) must not copy or remove behind it.
+    // failure shown, a Cancel) must not copy or remove behind it. After
+    // Cancel a job not begun is not begun at all (ERROR_INTERRUPT).
     ~COPYPOOL();
 
     // The job stays where it is until Wait has returned for it.

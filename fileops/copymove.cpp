@@ -13,9 +13,9 @@
 #include "fileops/formats.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
+#include "fileops/opprogress.h"
 #include "fileops/overwrite.h"
 #include "fileops/pathmask.h"
-#include "fileops/progress.h"
 #include "fileops/safety.h"
 #include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
@@ -23,33 +23,37 @@
 
 namespace {
 
-// Shows what went wrong with a finished job, on the window thread.
-int ReportCopyJob(HWND owner, const HELDPAIR& held, const COPYJOB& job, ProgressLine* pProgress)
+// Tells what went wrong with a finished job, in list order. Its Cancel
+// stops the whole operation, as does the Cancel that interrupted the copy.
+int ReportCopyJob(const FILEOPBLOCK& op, const HELDPAIR& held, const COPYJOB& job)
 {
     const std::string source = held.sourceDir + job.relSource;
+    if (job.rc == ERROR_INTERRUPT)
+        return COPYMOVE_CANCELLED;
     if (job.rc != NO_ERROR) {
-        if (pProgress)
-            pProgress->Flush();
-        ShowCopyError(owner, job.bCopy, job.rc, source, held.targetDir + job.relTarget);
-        return COPYMOVE_NOT_DONE;
+        const ULONG answer =
+            FiletoolBox(op, CopyErrorText(job.bCopy, job.rc, job.err, source, held.targetDir + job.relTarget),
+                        CopyErrorCaption(job.bCopy), FILE_ERROR_STYLE);
+        return answer == MBID_CANCEL ? COPYMOVE_CANCELLED : COPYMOVE_NOT_DONE;
     }
     if (!job.bCopy && !job.removed) {
-        if (pProgress)
-            pProgress->Flush();
-        FiletoolBox(owner,
-                    "Can't remove file on source: " + source + ".  This file may be in use by another process.",
-                    "Can't Remove Source File", MB_OK | MB_ICONEXCLAMATION);
-        return COPYMOVE_NOT_DONE;
+        const ULONG answer = FiletoolBox(
+            op,
+            WithReason("Can't remove file on source: " + source + ".  This file may be in use by another process.",
+                       job.removeErr),
+            "Can't Remove Source File", FILE_ERROR_STYLE);
+        return answer == MBID_CANCEL ? COPYMOVE_CANCELLED : COPYMOVE_NOT_DONE;
     }
     return COPYMOVE_DONE;
 }
 
-// One file on the window thread: the questions, then a rename where the
-// move stays on one file system, else the copy (and the source's removal).
-int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, ProgressLine* pProgress)
+// One file on the operation's own thread: the questions, then a rename
+// where the move stays on one file system, else the copy (and the
+// source's removal).
+int CopyMoveOne(const FILEOPBLOCK& op, HELDPAIR& held, COPYJOB job, bool mayExist)
 {
     bool exists = false;
-    const int asked = AskBeforeCopy(owner, held, job, mayExist, &exists, pProgress);
+    const int asked = AskBeforeCopy(*op.pAsker, op.confirm, held, job, mayExist, &exists);
     if (asked != COPYMOVE_DONE)
         return asked;
     // A rename that fails for any reason (another file system, a newcomer
@@ -60,7 +64,7 @@ int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, Progress
                == NO_ERROR)
         return COPYMOVE_DONE;
     RunCopyJob(held, &job);
-    return ReportCopyJob(owner, held, job, pProgress);
+    return ReportCopyJob(op, held, job);
 }
 
 // A tree copy or move over the operation lists, in the steps the user sees:
@@ -68,8 +72,8 @@ int CopyMoveOne(HWND owner, HELDPAIR& held, COPYJOB job, bool mayExist, Progress
 // the directories' own attributes, and for a move the clean-up.
 class TREEOP {
 public:
-    TREEOP(const FILEOPBLOCK& op, HELDPAIR& held)
-        : op_(op), held_(held), bCopy_(op.nFileOp == CM_COPY), progress_(op)
+    TREEOP(FILEOPBLOCK& op, HELDPAIR& held)
+        : op_(op), lists_(op.lists), held_(held), bCopy_(op.nFileOp == CM_COPY)
     {
     }
 
@@ -128,14 +132,17 @@ private:
     void PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool);
     NEXT TakeFile(PLAN& p, COPYPOOL* pPool);
     bool TakeTurns(std::size_t i, TURNS* pTurns);
+    // The counts the window shows, for the lists as they stand now.
+    void CountTotals();
+    void CountTaken(std::size_t i);
     bool RunFiles();
     void FinishDirectories();
     void CleanUp();
 
-    const FILEOPBLOCK& op_;
+    FILEOPBLOCK& op_;
+    OPLISTS& lists_;
     HELDPAIR& held_;
     const bool bCopy_;
-    ProgressLine progress_;
     std::vector<DIRPLAN> dirs_;
     std::unordered_map<std::string, std::size_t> dirIndex_;  // OpDirList entry -> index
     // Names this operation put into directories it made itself. Such a
@@ -148,9 +155,9 @@ private:
 void TREEOP::MarkBelow(std::size_t i, DIRSTATE state)
 {
     dirs_[i].state = state;
-    const std::string prefix = OpDirList[i] + "\\";
-    for (std::size_t j = 0; j < OpDirList.size(); ++j) {
-        if (j != i && OpDirList[j].compare(0, prefix.size(), prefix) == 0) {
+    const std::string prefix = lists_.OpDirList[i] + "\\";
+    for (std::size_t j = 0; j < lists_.OpDirList.size(); ++j) {
+        if (j != i && lists_.OpDirList[j].compare(0, prefix.size(), prefix) == 0) {
             dirs_[j].state = DIR_BELOW;
             dirs_[j].top = i;
         }
@@ -166,19 +173,20 @@ void TREEOP::PlanWholeRenames()
     // pattern changes the names below it.
     if (bCopy_ || !held_.bRenames || !held_.hSource || !op_.renamePattern.empty())
         return;
-    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
-        if (dirs_[i].state != DIR_MADE || !OpDirWhole[i])
+    for (std::size_t i = 0; i < lists_.OpDirList.size(); ++i) {
+        if (dirs_[i].state != DIR_MADE || !lists_.OpDirWhole[i])
             continue;
         FILESTATUS3 info;
-        if (DosQueryPathInfoAt(held_.hTarget, OpDirList[i], &info) != NO_ERROR)
+        if (DosQueryPathInfoAt(held_.hTarget, lists_.OpDirList[i], &info) != NO_ERROR)
             MarkBelow(i, DIR_WHOLE);
     }
 }
 
 bool TREEOP::MakeDirectory(std::size_t i)
 {
-    const std::string& rel = OpDirList[i];
+    const std::string& rel = lists_.OpDirList[i];
     bool created = false;
+    ClearFileError();
     const APIRET rc = DosCreateDirAt(held_.hTarget, rel, &created);
     if (rc == NO_ERROR) {
         dirs_[i].created = created;
@@ -190,16 +198,17 @@ bool TREEOP::MakeDirectory(std::size_t i)
             freshNames_[rel];
         return true;
     }
-    progress_.Flush();
-    FiletoolBox(op_.hwndOwner, "Unable to create " + held_.targetDir + rel, "Can't Create Directory",
-                MB_OK | MB_ICONHAND);
-    if (rc == ERROR_DIRECTORY) {
-        // A link in the target tree is never entered: what would have gone
-        // below it is left where it is, and the rest goes on.
+    // A link in the target tree is never entered: what would have gone
+    // below it is left where it is, and the rest goes on unless the user
+    // cancels. Any other failure ends the operation.
+    const bool goesOn = rc == ERROR_DIRECTORY;
+    const ULONG answer = FiletoolBox(op_, WithReason("Unable to create " + held_.targetDir + rel, FailureError(rc)),
+                                     "Can't Create Directory", goesOn ? MB_OKCANCEL | MB_ICONHAND : MB_OK | MB_ICONHAND);
+    if (goesOn && answer != MBID_CANCEL) {
         MarkBelow(i, DIR_REFUSED);
         return true;
     }
-    ClearOperationLists();
+    ClearOperationLists(lists_);
     return false;
 }
 
@@ -221,20 +230,20 @@ std::vector<std::size_t> TREEOP::ReplanDirectories(const std::vector<std::string
         if (dirs_[i].state == DIR_BELOW)
             topOf.emplace(before[i], before[dirs_[i].top]);
     }
-    dirs_.assign(OpDirList.size(), DIRPLAN{});
+    dirs_.assign(lists_.OpDirList.size(), DIRPLAN{});
     dirIndex_.clear();
     std::vector<std::size_t> added;
-    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
-        dirIndex_.emplace(OpDirList[i], i);
-        const auto it = kept.find(OpDirList[i]);
+    for (std::size_t i = 0; i < lists_.OpDirList.size(); ++i) {
+        dirIndex_.emplace(lists_.OpDirList[i], i);
+        const auto it = kept.find(lists_.OpDirList[i]);
         if (it == kept.end())
             added.push_back(i);
         else
             dirs_[i] = it->second;
     }
-    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+    for (std::size_t i = 0; i < lists_.OpDirList.size(); ++i) {
         if (dirs_[i].state == DIR_BELOW)
-            dirs_[i].top = dirIndex_.at(topOf.at(OpDirList[i]));
+            dirs_[i].top = dirIndex_.at(topOf.at(lists_.OpDirList[i]));
     }
     return added;
 }
@@ -242,14 +251,14 @@ std::vector<std::size_t> TREEOP::ReplanDirectories(const std::vector<std::string
 std::vector<std::pair<std::size_t, std::size_t>> TREEOP::WholeTurns() const
 {
     std::vector<std::pair<std::size_t, std::size_t>> turns;
-    for (std::size_t i = 0; i < OpDirList.size(); ++i) {
+    for (std::size_t i = 0; i < lists_.OpDirList.size(); ++i) {
         if (dirs_[i].state != DIR_WHOLE)
             continue;
-        const auto first = std::lower_bound(OpFileList.begin(), OpFileList.end(), OpDirList[i] + "\\",
+        const auto first = std::lower_bound(lists_.OpFileList.begin(), lists_.OpFileList.end(), lists_.OpDirList[i] + "\\",
                                             [](const std::string& a, const std::string& b) {
                                                 return CompareProgramText(a, b) < 0;
                                             });
-        turns.emplace_back(std::size_t(first - OpFileList.begin()), i);
+        turns.emplace_back(std::size_t(first - lists_.OpFileList.begin()), i);
     }
     std::stable_sort(turns.begin(), turns.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -271,8 +280,8 @@ std::size_t TREEOP::DecidingDirectory(const std::string& relDir) const
 
 bool TREEOP::MoveWholeDirectory(std::size_t i)
 {
-    const std::string rel = OpDirList[i];
-    progress_.Show("Moving file to " + held_.targetDir + rel + "...");
+    const std::string rel = lists_.OpDirList[i];
+    ShowProgress(op_, "Moving file to " + held_.targetDir + rel + "...");
     if (DosMoveAt(held_.hSource, rel, held_.hTarget, rel, 0) == NO_ERROR) {
         dirs_[i].state = DIR_RENAMED;
         return true;
@@ -280,9 +289,9 @@ bool TREEOP::MoveWholeDirectory(std::size_t i)
     // Not renamed (another file system below it, a newcomer at the target):
     // it is moved file by file like any other, read first if it was not.
     std::vector<std::size_t> make;
-    if (std::find(OpDeferredDirs.begin(), OpDeferredDirs.end(), rel) != OpDeferredDirs.end()) {
-        const std::vector<std::string> before = OpDirList;
-        ExpandDeferredDirectory(rel);
+    if (std::find(lists_.OpDeferredDirs.begin(), lists_.OpDeferredDirs.end(), rel) != lists_.OpDeferredDirs.end()) {
+        const std::vector<std::string> before = lists_.OpDirList;
+        ExpandDeferredDirectory(lists_, rel);
         make = ReplanDirectories(before);
         const auto it = dirIndex_.find(rel);
         if (it == dirIndex_.end())
@@ -291,7 +300,7 @@ bool TREEOP::MoveWholeDirectory(std::size_t i)
     }
     dirs_[i].state = DIR_MADE;
     make.push_back(i);
-    for (std::size_t j = 0; j < OpDirList.size(); ++j) {
+    for (std::size_t j = 0; j < lists_.OpDirList.size(); ++j) {
         if (dirs_[j].state == DIR_BELOW && dirs_[j].top == i) {
             dirs_[j].state = DIR_MADE;
             make.push_back(j);
@@ -304,11 +313,11 @@ bool TREEOP::MoveWholeDirectory(std::size_t i)
 TREEOP::PLAN TREEOP::PlanFile(std::size_t i)
 {
     PLAN p;
-    const std::string& rel = OpFileList[i];
+    const std::string& rel = lists_.OpFileList[i];
     p.job.relSource = rel;
     p.job.relTarget = rel;
     p.job.bCopy = bCopy_;
-    p.job.bKnownPlain = i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i]);
+    p.job.bKnownPlain = i < lists_.OpFileAttributes.size() && IsPlainFile(lists_.OpFileAttributes[i]);
     const std::string relDir = ParentOf(rel);
     p.deciding = DecidingDirectory(relDir);
     if (p.deciding != std::string::npos)
@@ -341,7 +350,7 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
         pPlans->push_back(PlanFile(i));
     if (!pPool)
         return;
-    while (i + pPlans->size() < OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
+    while (i + pPlans->size() < lists_.OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
         pPlans->push_back(PlanFile(i + pPlans->size()));
     for (PLAN& p : *pPlans) {
         if (!submittable(p))
@@ -360,20 +369,19 @@ TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
     if (p.deciding != std::string::npos)
         return NEXT_FILE;
     if (p.bRenameFailed) {
-        progress_.Flush();
-        const ULONG answer = FiletoolBox(op_.hwndOwner,
-                                         "Can't make new target filename (Error = " + p.renameError + ") Continue?",
+        const ULONG answer = FiletoolBox(op_, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
                                          "Bad Filename", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         return answer == MBID_YES ? NEXT_FILE : NEXT_STOP;
     }
-    progress_.Show((bCopy_ ? "Copying to file " : "Moving file to ") + held_.targetDir + p.job.relTarget + "...");
+    ShowProgress(op_, (bCopy_ ? "Copying to file " : "Moving file to ") + held_.targetDir + p.job.relTarget + "...");
+    int result;
     if (p.bSubmitted) {
         pPool->Wait(&p.job);
-        ReportCopyJob(op_.hwndOwner, held_, p.job, &progress_);
-        return NEXT_FILE;
+        result = ReportCopyJob(op_, held_, p.job);
+    } else {
+        result = CopyMoveOne(op_, held_, p.job, p.bMayExist);
     }
-    return CopyMoveOne(op_.hwndOwner, held_, p.job, p.bMayExist, &progress_) == COPYMOVE_CANCELLED ? NEXT_CANCELLED
-                                                                                                     : NEXT_FILE;
+    return result == COPYMOVE_CANCELLED ? NEXT_CANCELLED : NEXT_FILE;
 }
 
 bool TREEOP::TakeTurns(std::size_t i, TURNS* pTurns)
@@ -382,16 +390,33 @@ bool TREEOP::TakeTurns(std::size_t i, TURNS* pTurns)
         const std::size_t d = pTurns->order[pTurns->next++].second;
         if (dirs_[d].state != DIR_WHOLE)
             continue;
-        const std::size_t before = OpFileList.size();
+        const std::size_t before = lists_.OpFileList.size();
         if (!MoveWholeDirectory(d))
             return false;
-        if (OpFileList.size() != before || OpDirList.size() != dirs_.size()) {
+        if (lists_.OpFileList.size() != before || lists_.OpDirList.size() != dirs_.size()) {
             // Read after all: its files now stand from i on.
             pTurns->order = WholeTurns();
             pTurns->next = 0;
         }
     }
     return true;
+}
+
+void TREEOP::CountTotals()
+{
+    if (!op_.pProgress)
+        return;
+    op_.pProgress->cFilesTotal = lists_.OpFileList.size();
+    op_.pProgress->cbTotal = lists_.OpTotalBytes;
+}
+
+void TREEOP::CountTaken(std::size_t i)
+{
+    if (!op_.pProgress)
+        return;
+    op_.pProgress->cFilesDone.fetch_add(1, std::memory_order_relaxed);
+    if (i < lists_.OpFileBytes.size())
+        op_.pProgress->cbDone.fetch_add(lists_.OpFileBytes[i], std::memory_order_relaxed);
 }
 
 bool TREEOP::RunFiles()
@@ -401,18 +426,26 @@ bool TREEOP::RunFiles()
     // ahead when a directory's turn comes.
     COPYPOOL pool(held_);
     const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
-    COPYPOOL* pPool = OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads) ? &pool : nullptr;
+    COPYPOOL* pPool = lists_.OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads) ? &pool : nullptr;
     TURNS turns{WholeTurns(), 0};
     std::deque<PLAN> plans;  // the files from the one in hand on
     for (std::size_t i = 0;; ++i) {
+        // Cancel ends the operation where Cancel in the overwrite question
+        // would: between two files, nothing more is started.
+        if (CancelPressed(op_))
+            return false;
+        const std::size_t listed = lists_.OpFileList.size();
         if (!TakeTurns(i, &turns))
             return false;
-        if (i >= OpFileList.size())
+        if (lists_.OpFileList.size() != listed)
+            CountTotals();
+        if (i >= lists_.OpFileList.size())
             return true;
         PlanAhead(&plans, i, pPool);
         switch (TakeFile(plans.front(), pPool)) {
         case NEXT_FILE:
             plans.pop_front();
+            CountTaken(i);
             break;
         case NEXT_STOP:
             return true;
@@ -426,20 +459,19 @@ void TREEOP::FinishDirectories()
 {
     // Children first, so that the time of a parent is set after its last
     // change; only what this operation made takes the source's attributes.
-    for (std::size_t i = OpDirList.size(); i-- > 0;) {
+    for (std::size_t i = lists_.OpDirList.size(); i-- > 0;) {
         if (dirs_[i].state == DIR_MADE && dirs_[i].created && held_.hSource)
-            DosCopyDirAttributesAt(held_.hSource, OpDirList[i], held_.hTarget, OpDirList[i],
+            DosCopyDirAttributesAt(held_.hSource, lists_.OpDirList[i], held_.hTarget, lists_.OpDirList[i],
                                    dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
     }
 }
 
 void TREEOP::CleanUp()
 {
-    progress_.Show("Cleaning-up directories...");
-    progress_.Flush();
+    ShowProgress(op_, "Cleaning-up directories...");
     DosSetCurrentDir(op_.sourceDir);
-    for (std::size_t i = OpDirList.size(); i-- > 0;) {
-        const std::string& rel = OpDirList[i];
+    for (std::size_t i = lists_.OpDirList.size(); i-- > 0;) {
+        const std::string& rel = lists_.OpDirList[i];
         // Renamed away, or never touched: nothing to remove.
         if (dirs_[i].state != DIR_MADE)
             continue;
@@ -453,13 +485,14 @@ void TREEOP::CleanUp()
 
 bool TREEOP::Run()
 {
-    dirs_.assign(OpDirList.size(), DIRPLAN{});
-    for (std::size_t i = 0; i < OpDirList.size(); ++i)
-        dirIndex_.emplace(OpDirList[i], i);
+    dirs_.assign(lists_.OpDirList.size(), DIRPLAN{});
+    for (std::size_t i = 0; i < lists_.OpDirList.size(); ++i)
+        dirIndex_.emplace(lists_.OpDirList[i], i);
     PlanWholeRenames();
 
-    progress_.Show("Creating subdirectories...");
-    std::vector<std::size_t> all(OpDirList.size());
+    ShowProgress(op_, "Creating subdirectories...");
+    CountTotals();
+    std::vector<std::size_t> all(lists_.OpDirList.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
     if (!MakeDirectories(all))
@@ -467,7 +500,7 @@ bool TREEOP::Run()
     if (!RunFiles())
         return false;
     FinishDirectories();
-    if (!bCopy_ && !OpDirList.empty())
+    if (!bCopy_ && !lists_.OpDirList.empty())
         CleanUp();
     return true;
 }
@@ -478,20 +511,24 @@ bool TREEOP::Run()
 bool HoldBoth(const FILEOPBLOCK& op, HELDPAIR* pHeld)
 {
     const bool bCopy = op.nFileOp == CM_COPY;
+    const HHELD& listed = op.lists.OpSourceDir;
     pHeld->sourceDir = op.sourceDir;
     pHeld->targetDir = op.targetDir;
-    if (OpSourceDir && DosHeldPath(OpSourceDir) == op.sourceDir)
-        pHeld->hSource = OpSourceDir;
+    if (listed && DosHeldPath(listed) == op.sourceDir)
+        pHeld->hSource = listed;
     else if (DosHoldDirectory(op.sourceDir, HOLD_EXACT, &pHeld->hSource) != NO_ERROR)
         pHeld->hSource.reset();
     // The target was typed: its missing levels are made as typed, and
     // existing ones may be found in another letter case.
+    ClearFileError();
     if (!MakePath(op.targetDir) || DosHoldDirectory(op.targetDir, HOLD_TYPED, &pHeld->hTarget) != NO_ERROR) {
-        FiletoolBox(op.hwndOwner, "Unable to create " + op.targetDir, "Can't Create Directory",
+        FiletoolBox(op, WithReason("Unable to create " + op.targetDir, LastFileError()), "Can't Create Directory",
                     MB_OK | MB_ICONHAND);
         return false;
     }
     pHeld->bRenames = !bCopy && DosHeldOnOneDevice(pHeld->hSource, pHeld->hTarget);
+    if (op.pProgress)
+        pHeld->watch = COPYWATCH{&op.pProgress->fCancel, &op.pProgress->cbInFlight};
     return true;
 }
 
@@ -501,29 +538,33 @@ bool RenamesWhole(const FILEOPBLOCK& op, const HELDPAIR& held, const std::string
 {
     FILESTATUS3 info;
     return op.nFileOp == CM_MOVE && held.bRenames && held.hSource && op.renamePattern.empty()
-        && OpMaskTakesEverything() && DosQueryPathInfoAt(held.hTarget, rel, &info) != NO_ERROR;
+        && OpMaskTakesEverything(op.lists) && DosQueryPathInfoAt(held.hTarget, rel, &info) != NO_ERROR;
 }
 
 // Reads the deferred directories that will not be renamed whole, and asks
 // about what that leaves out before anything is done.
-bool ReadDeferredDirectories(const FILEOPBLOCK& op, const HELDPAIR& held)
+bool ReadDeferredDirectories(FILEOPBLOCK& op, const HELDPAIR& held)
 {
-    if (OpDeferredDirs.empty())
+    OPLISTS& lists = op.lists;
+    if (lists.OpDeferredDirs.empty())
         return true;
-    const std::size_t leftOut = OpUnreadableDirs.size() + OpUnusableNames.size();
-    const std::vector<std::string> deferred = OpDeferredDirs;
+    const std::size_t leftOut = lists.OpUnreadableDirs.size() + lists.OpUnusableNames.size();
+    const std::vector<std::string> deferred = lists.OpDeferredDirs;
     for (const std::string& rel : deferred) {
         if (!RenamesWhole(op, held, rel))
-            ExpandDeferredDirectory(rel);
+            ExpandDeferredDirectory(lists, rel);
     }
-    const std::string overLimit = FirstPathOverLimit(op);
+    if (CancelPressed(op))
+        return false;
+    const std::string overLimit = FirstPathOverLimit(op.lists, op.sourceDir, op.targetDir);
     if (!overLimit.empty()) {
-        ShowPathOverLimit(op.hwndOwner, overLimit);
-        ClearOperationLists();
+        ShowPathOverLimit(*op.pAsker, overLimit);
+        ClearOperationLists(lists);
         return false;
     }
-    if (OpUnreadableDirs.size() + OpUnusableNames.size() > leftOut && !AskAboutLeftOut(op.hwndOwner)) {
-        ClearOperationLists();
+    if (lists.OpUnreadableDirs.size() + lists.OpUnusableNames.size() > leftOut
+        && !AskAboutLeftOut(*op.pAsker, lists)) {
+        ClearOperationLists(lists);
         return false;
     }
     return true;
@@ -531,8 +572,8 @@ bool ReadDeferredDirectories(const FILEOPBLOCK& op, const HELDPAIR& held)
 
 }  // namespace
 
-int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::string& sourcePath,
-                 bool bCopy)
+int CopyMoveFile(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& targetPath,
+                 const std::string& sourcePath, bool bCopy)
 {
     const std::size_t sourceSlash = sourcePath.rfind('\\');
     const std::size_t targetSlash = targetPath.rfind('\\');
@@ -540,7 +581,8 @@ int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::strin
         return COPYMOVE_NOT_DONE;
     FILEOPBLOCK op;
     op.nFileOp = bCopy ? CM_COPY : CM_MOVE;
-    op.hwndOwner = hwndOwner;
+    op.pAsker = &asker;
+    op.confirm = flags;
     op.sourceDir = sourcePath.substr(0, sourceSlash);
     op.targetDir = targetPath.substr(0, targetSlash);
     HELDPAIR held;
@@ -550,34 +592,36 @@ int CopyMoveFile(HWND hwndOwner, const std::string& targetPath, const std::strin
     job.relSource = sourcePath.substr(sourceSlash);
     job.relTarget = targetPath.substr(targetSlash);
     job.bCopy = bCopy;
-    return CopyMoveOne(hwndOwner, held, job, true, nullptr);
+    return CopyMoveOne(op, held, job, true);
 }
 
-bool CopyMoveTree(const FILEOPBLOCK& op)
+bool CopyMoveTree(FILEOPBLOCK& op)
 {
     if (op.nFileOp != CM_COPY && op.nFileOp != CM_MOVE)
         return false;
+    FILETOOL_ASSERT(op.pAsker != nullptr);
     const bool bCopy = op.nFileOp == CM_COPY;
-    const HWND owner = op.hwndOwner;
+    OPLISTS& lists = op.lists;
 
-    const std::string overLimit = FirstPathOverLimit(op);
+    const std::string overLimit = FirstPathOverLimit(op.lists, op.sourceDir, op.targetDir);
     if (!overLimit.empty()) {
-        ShowPathOverLimit(owner, overLimit);
-        ClearOperationLists();
+        ShowPathOverLimit(*op.pAsker, overLimit);
+        ClearOperationLists(lists);
         return false;
     }
     // Refused before anything is created: the copy would land inside what
     // it copies, and a move would remove the directories it copied into.
-    const std::string holder = SourceDirectoryHoldingTarget(op.targetDir, op.sourceDir, OpDirList);
+    const std::string holder = SourceDirectoryHoldingTarget(op.targetDir, op.sourceDir, lists.OpDirList);
     if (!holder.empty()) {
-        ShowCopyError(owner, bCopy, ERROR_CIRCULARITY_REQUESTED, holder, op.targetDir);
-        ClearOperationLists();
+        FiletoolBox(op, CopyErrorText(bCopy, ERROR_CIRCULARITY_REQUESTED, 0, holder, op.targetDir),
+                    CopyErrorCaption(bCopy), MB_OK | MB_ICONEXCLAMATION);
+        ClearOperationLists(lists);
         return false;
     }
 
     HELDPAIR held;
     if (!HoldBoth(op, &held)) {
-        ClearOperationLists();
+        ClearOperationLists(lists);
         return false;
     }
     if (!ReadDeferredDirectories(op, held))
@@ -585,6 +629,6 @@ bool CopyMoveTree(const FILEOPBLOCK& op)
     TREEOP tree(op, held);
     if (!tree.Run())
         return false;
-    ReportLeftOut(owner);
+    ReportLeftOut(*op.pAsker, lists);
     return true;
 }

@@ -4,58 +4,77 @@
 #include "fileops/filetool_p.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
-#include "fileops/progress.h"
+#include "fileops/opprogress.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
 
 namespace {
 
 // Each question's Cancel ends the whole delete.
-bool Cancelled(ULONG answer)
+bool Cancelled(OPLISTS& lists, ULONG answer)
 {
     if (answer != MBID_CANCEL)
         return false;
-    ClearOperationLists();
+    ClearOperationLists(lists);
     return true;
+}
+
+// "\SUB\NAME" lies inside a selected directory; "\NAME" was selected.
+bool InsideSelectedDirectory(const std::string& rel)
+{
+    return rel.find('\\', 1) != std::string::npos;
 }
 
 }  // namespace
 
-bool DeleteTree(const FILEOPBLOCK& op)
+bool DeleteTree(FILEOPBLOCK& op)
 {
     const int nFileOp = op.nFileOp;
     FILETOOL_ASSERT(nFileOp == CM_DELETE);
-    const HWND owner = op.hwndOwner;
+    FILETOOL_ASSERT(op.pAsker != nullptr);
+    OPLISTS& lists = op.lists;
     const std::string& dir = op.sourceDir;
 
-    std::string overLimit = OpPathOverLimit;
-    for (auto it = OpFileList.begin(); overLimit.empty() && it != OpFileList.end(); ++it) {
+    std::string overLimit = lists.OpPathOverLimit;
+    for (auto it = lists.OpFileList.begin(); overLimit.empty() && it != lists.OpFileList.end(); ++it) {
         if (dir.size() + it->size() > MAX_PATH_BYTES)
             overLimit = dir + *it;
     }
     if (!overLimit.empty()) {
-        ShowPathOverLimit(owner, overLimit);
-        ClearOperationLists();
+        ShowPathOverLimit(*op.pAsker, overLimit);
+        ClearOperationLists(lists);
         return false;
     }
 
     // Everything is deleted beneath the directory the lists were read from,
     // never through a link that another program put in place meanwhile.
-    HHELD hDir = OpSourceDir && DosHeldPath(OpSourceDir) == dir ? OpSourceDir : HHELD();
+    HHELD hDir = lists.OpSourceDir && DosHeldPath(lists.OpSourceDir) == dir ? lists.OpSourceDir : HHELD();
     if (!hDir && DosHoldDirectory(dir, HOLD_EXACT, &hDir) != NO_ERROR)
         hDir.reset();
 
-    ProgressLine progress(op);
-    for (std::size_t i = 0; i < OpFileList.size(); ++i) {
-        const std::string& rel = OpFileList[i];
+    if (op.pProgress) {
+        op.pProgress->cFilesTotal = lists.OpFileList.size();
+        op.pProgress->cbTotal = lists.OpTotalBytes;
+    }
+    // All was answered for a protected file inside a selected directory.
+    bool bProtectedInsideAgreed = false;
+    for (std::size_t i = 0; i < lists.OpFileList.size(); ++i) {
+        if (CancelPressed(op))
+            return false;
+        if (op.pProgress) {
+            op.pProgress->cFilesDone.store(i, std::memory_order_relaxed);
+            if (i > 0 && i - 1 < lists.OpFileBytes.size())
+                op.pProgress->cbDone.fetch_add(lists.OpFileBytes[i - 1], std::memory_order_relaxed);
+        }
+        const std::string& rel = lists.OpFileList[i];
         const std::string path = dir + rel;
         bool bProtected = false;
-        progress.Show("Deleting file " + path + "...");
+        ShowProgress(op, "Deleting file " + path + "...");
 
         // A file the listing saw as plain is deleted at once: the look-up
         // below would only find it plain again, and it costs as much as the
         // delete. Should the delete fail, the file is looked at as usual.
-        if (hDir && i < OpFileAttributes.size() && IsPlainFile(OpFileAttributes[i])
+        if (hDir && i < lists.OpFileAttributes.size() && IsPlainFile(lists.OpFileAttributes[i])
             && DosDeleteAt(hDir, rel) == NO_ERROR)
             continue;
 
@@ -66,46 +85,55 @@ bool DeleteTree(const FILEOPBLOCK& op)
         const bool found = hDir && DosQueryPathInfoAt(hDir, rel, &info) == NO_ERROR
             && !(info.attrFile & FILE_DIRECTORY);
         if (!found) {
-            progress.Flush();
-            const ULONG answer = FiletoolBox(owner, "Can't find file " + path + ". Continue anyway?",
-                                             "File Not Found", MB_YESNOCANCEL | MB_NOICON);
-            if (Cancelled(answer))
+            const ULONG answer = FiletoolBox(op, "Can't find file " + path + ". Continue anyway?", "File Not Found",
+                                             MB_YESNOCANCEL | MB_NOICON);
+            if (Cancelled(lists, answer))
                 return false;
             if (answer == MBID_YES)
                 continue;
         } else if (info.attrFile & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM)) {
             bProtected = true;
-            progress.Flush();
-            const ULONG answer = FiletoolBox(
-                owner, "This is a hidden/read-only/or system file. Delete " + path + " anyway?",
-                "Confirm Delete", MB_YESNOCANCEL | MB_NOICON);
-            if (Cancelled(answer))
-                return false;
-            if (answer != MBID_YES)
-                continue;
+            const bool inside = InsideSelectedDirectory(rel);
+            if (!(inside && bProtectedInsideAgreed)) {
+                const ULONG answer =
+                    FiletoolBox(op, "This is a hidden/read-only/or system file. Delete " + path + " anyway?",
+                                "Confirm Delete", (inside ? MB_YESALLNOCANCEL : MB_YESNOCANCEL) | MB_NOICON);
+                if (Cancelled(lists, answer))
+                    return false;
+                if (answer == MBID_ALL && inside)
+                    bProtectedInsideAgreed = true;
+                else if (answer != MBID_YES)
+                    continue;
+            }
         }
 
-        bool deleted = false;
-        if (hDir && (!bProtected || ClearProtectionAt(hDir, rel) == NO_ERROR))
-            deleted = DosDeleteAt(hDir, rel) == NO_ERROR;
-        if (!deleted) {
-            progress.Flush();
+        ClearFileError();
+        APIRET rc = hDir ? NO_ERROR : ERROR_PATH_NOT_FOUND;
+        if (rc == NO_ERROR && bProtected)
+            rc = ClearProtectionAt(hDir, rel);
+        if (rc == NO_ERROR)
+            rc = DosDeleteAt(hDir, rel);
+        if (rc != NO_ERROR) {
             const ULONG answer = FiletoolBox(
-                owner,
-                "Unable to delete file " + path + ". (It may be in-use by another application,) Continue?",
+                op,
+                WithReason("Unable to delete file " + path + ". (It may be in-use by another application,) Continue?",
+                           FailureError(rc)),
                 "Can't Delete", MB_YESNOCANCEL | MB_NOICON);
-            if (Cancelled(answer))
+            if (Cancelled(lists, answer))
                 return false;
         }
     }
+    if (op.pProgress) {
+        op.pProgress->cFilesDone = lists.OpFileList.size();
+        op.pProgress->cbDone = lists.OpTotalBytes;
+    }
 
-    if (hDir && !OpDirList.empty()) {
-        progress.Show("Cleaning-up directories...");
-        progress.Flush();
+    if (hDir && !lists.OpDirList.empty()) {
+        ShowProgress(op, "Cleaning-up directories...");
         DosSetCurrentDir(dir);
-        for (auto it = OpDirList.rbegin(); it != OpDirList.rend(); ++it)
+        for (auto it = lists.OpDirList.rbegin(); it != lists.OpDirList.rend(); ++it)
             DosDeleteDirAt(hDir, *it);
     }
-    ReportLeftOut(owner);
+    ReportLeftOut(*op.pAsker, lists);
     return true;
 }

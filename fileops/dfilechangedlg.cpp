@@ -1,13 +1,5 @@
 #include "fileops/dfilechangedlg.h"
 
-#include "fileops/confirm.h"
-#include "fileops/copymove.h"
-#include "fileops/deltree.h"
-#include "fileops/filetool_p.h"
-#include "fileops/leftout.h"
-#include "fileops/oplists.h"
-#include "fileops/pathmask.h"
-#include "fileops/progress.h"
 #include "model/fileentry.h"
 #include "resources/cmids.h"
 #include "resources/dlgids.h"
@@ -21,19 +13,24 @@ constexpr LONG kFieldLimit = 4096;
 }  // namespace
 
 DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nOperation,
-                               const std::vector<FILEENTRY*>& entries, const std::string& viewMask)
+                               const std::vector<FILEENTRY*>& entries, const std::string& viewMask,
+                               const CONFIRMFLAGS& flags)
     : TDialog(parent, IDD_FILECHANGE),
       szCurrentDir(currentDir),
       nFileOp(nOperation),
       selection(entries),
-      szViewMask(viewMask)
+      szViewMask(viewMask),
+      confirm(flags),
+      run(*this, HWindow(), PROGRESSVIEW{IDC_STATUS, nullptr, true})
 {
     ui.setupUi(Dialog());
 }
 
-ULONG DFileChangeDlg::Box(const std::string& text, const char* caption, ULONG style)
+MRESULT DFileChangeDlg::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
-    return WinMessageBox(HWND_DESKTOP, HWindow(), text, caption, 0, style);
+    if (run.Message(msg, mp1, mp2))
+        return nullptr;
+    return TDialog::WindowProc(msg, mp1, mp2);
 }
 
 void DFileChangeDlg::SetupWindow()
@@ -56,7 +53,8 @@ void DFileChangeDlg::SetupWindow()
         ShowItem(IDC_TO, false);
         break;
     default:
-        Box("Bad command in DFileChangeDlg::SetupWindow()!", "Error", MB_OK | MB_ICONHAND);
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Bad command in DFileChangeDlg::SetupWindow()!", "Error", 0,
+                      MB_OK | MB_ICONHAND);
         break;
     }
     SetItemText(IDC_CURDIR, szCurrentDir);
@@ -87,103 +85,42 @@ void DFileChangeDlg::EvControl(USHORT id, USHORT code)
 
 void DFileChangeDlg::CmOk()
 {
-    std::string targetDir;
-    std::string pattern;
-    SplitDestination(GetItemText(IDC_TO, kFieldLimit), szCurrentDir, &targetDir, &pattern);
-
-    SetWaitPointer(true);
-    SetItemText(IDC_STATUS, "Computing total size...");
-    WinUpdateWindow(HWindow());
-    // A move that asks no question needs no count: what it renames whole is
-    // never read.
-    const bool bDefer = nFileOp == CM_MOVE && !DialogMoveQuestionDue();
-    const ULONG nFiles = bDefer ? ULONG(BuildOperationListsDeferred(selection, szCurrentDir, szViewMask, szCurrentDir))
-                                : BuildOperationLists(selection, szCurrentDir, szViewMask, szCurrentDir);
-    // The arrow comes back before the box too: the pointer must not stay
-    // busy over a dialog that has closed.
-    SetWaitPointer(false);
-    if (!AskAboutLeftOut(HWindow())) {
-        ClearOperationLists();
-        CloseWindow(DID_CANCEL);
+    if (run.Running())
         return;
+    change = FILECHANGE{};
+    change.op.nFileOp = nFileOp;
+    change.op.sourceDir = szCurrentDir;
+    change.op.confirm = confirm;
+    for (const FILEENTRY* entry : selection) {
+        if (entry)
+            change.selection.push_back(*entry);
     }
-    if (nFiles == 0) {
-        Box("Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
-        ClearOperationLists();
+    change.viewMask = szViewMask;
+    change.destination = GetItemText(IDC_TO, kFieldLimit);
+
+    // Nothing of the dialog changes the operation once it runs; Cancel
+    // stays, to stop it.
+    EnableItem(DID_OK, false);
+    EnableItem(IDC_TO, false);
+    const bool started = run.Start(
+        [this](ASKER& asker, OPPROGRESS& progress) {
+            change.op.pAsker = &asker;
+            change.op.pProgress = &progress;
+            return PerformFileChange(change);
+        },
+        [this](int result) { CloseWindow(result); });
+    if (!started) {
+        const QUESTION failed = FileChangeFailed(nFileOp);
+        WinMessageBox(HWND_DESKTOP, HWindow(), failed.text, failed.caption, 0, failed.flStyle);
         CloseWindow(RESULT_FAILED);
-        return;
     }
-    SetItemText(IDC_STATUS, "");
-
-    // The dialog owns the engine's boxes and is repainted with each progress
-    // line: it stands above the main window while it runs, and repainting
-    // the main window would not show the line in 105.
-    fileOp = FILEOPBLOCK{};
-    fileOp.nFileOp = nFileOp;
-    fileOp.pStatusGadget = nullptr;
-    fileOp.hwndStatus = GetItem(IDC_STATUS);
-    fileOp.hwndOwner = HWindow();
-    fileOp.sourceDir = szCurrentDir;
-    fileOp.targetDir = targetDir;
-    fileOp.renamePattern = pattern;
-
-    int result = RESULT_FAILED;
-    if (nFileOp == CM_COPY || nFileOp == CM_MOVE)
-        result = CopyOrMove(nFiles, targetDir);
-    else if (nFileOp == CM_DELETE)
-        result = Delete(nFiles, targetDir);
-    ClearOperationLists();
-    CloseWindow(result);
 }
 
-int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
+void DFileChangeDlg::CmCancel()
 {
-    const bool bMove = nFileOp == CM_MOVE;
-    // The question names the target as split, before it is completed.
-    if (bMove ? DialogMoveQuestionDue() : CopyQuestionDue()) {
-        if (Box(CopyMoveQuestionText(bMove, nFiles, OpTotalBytes, targetDir),
-                CopyMoveQuestionCaption(bMove), MB_YESNOCANCEL) != MBID_YES)
-            return DID_CANCEL;
-    }
-
-    const TargetState state = CompleteTargetDirectory(&targetDir, szCurrentDir);
-    // A target no path can name is refused before the question to create it.
-    if (targetDir.size() > MAX_PATH_BYTES) {
-        ShowPathOverLimit(HWindow(), targetDir);
-        return RESULT_FAILED;
-    }
-    switch (state) {
-    case TargetState::BadDrive:
-        Box("Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
-        return RESULT_FAILED;
-    case TargetState::Missing:
-        // The engine makes every missing level.
-        if (Box("Destination directory " + targetDir + " does not exist. Create?", "Confirm Directory Create",
-                MB_YESNOCANCEL) != MBID_YES)
-            return DID_CANCEL;
-        break;
-    case TargetState::Exists:
-        break;
-    }
-
-    fileOp.targetDir = targetDir;
-    if (!CopyMoveTree(fileOp)) {
-        Box(bMove ? "Can't move files!" : "Can't copy files!", "Copy Files Failed", MB_OK | MB_ICONHAND);
-        return RESULT_FAILED;
-    }
-    return RESULT_DONE;
-}
-
-int DFileChangeDlg::Delete(ULONG nFiles, const std::string& targetDir)
-{
-    if (DeleteQuestionDue()) {
-        if (Box(DeleteQuestionText(nFiles, OpTotalBytes, targetDir), DeleteQuestionCaption(), MB_YESNOCANCEL)
-            != MBID_YES)
-            return DID_CANCEL;
-    }
-    if (!DeleteTree(fileOp)) {
-        Box("Can't delete files!", "Delete Failed", MB_OK | MB_ICONHAND);
-        return RESULT_FAILED;
-    }
-    return RESULT_DONE;
+    // While the operation runs, Cancel stops it; the dialog ends when it has.
+    if (run.Running())
+        run.Cancel();
+    else
+        CloseWindow(DID_CANCEL);
 }

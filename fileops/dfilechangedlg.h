@@ -1,12 +1,16 @@
 // File/Move/Rename, Copy and Delete: shows what is selected, takes the
-// destination of a copy or move, asks the operation's question, checks the
-// destination and runs the engine, whose progress line shows in the dialog.
+// destination of a copy or move, and on OK runs the operation (its
+// question, the check of the destination, the engine) on a worker thread.
+// The dialog stays open meanwhile with the progress line in 105 and the
+// meter below it; Cancel and Escape stop the operation.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "fileops/fileopblock.h"
+#include "fileops/confirm.h"
+#include "fileops/filechange.h"
+#include "fileops/oprun.h"
 #include "platform/toolkit/tdialog.h"
 #include "ui_dlg1000.h"
 
@@ -16,32 +20,34 @@ class DFileChangeDlg final : public TDialog {
 public:
     // currentDir: the directory the selected entries lie in ("C:" or
     // "C:\WORK"); nFileOp: CM_MOVE, CM_COPY or CM_DELETE; selection: the
-    // selected entries in list order, which must outlive the dialog;
-    // viewMask: the files the list shows, which a selected directory
-    // contributes.
+    // selected entries in list order; viewMask: the files the list shows,
+    // which a selected directory contributes; flags: the confirmation
+    // switches as they stand.
     DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nFileOp,
-                   const std::vector<FILEENTRY*>& selection, const std::string& viewMask);
+                   const std::vector<FILEENTRY*>& selection, const std::string& viewMask,
+                   const CONFIRMFLAGS& flags);
 
     // Results of Execute besides Cancel (2): 1 when the engine ran to its
     // end, 0 when the operation was refused or failed, 2 also when a
-    // question was answered other than Yes.
-    static constexpr int RESULT_DONE = 1;
-    static constexpr int RESULT_FAILED = 0;
+    // question was answered other than Yes or the operation was cancelled.
+    static constexpr int RESULT_DONE = FILECHANGE_DONE;
+    static constexpr int RESULT_FAILED = FILECHANGE_FAILED;
+
+    MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 
 protected:
     void SetupWindow() override;
     void EvControl(USHORT id, USHORT code) override;
     void CmOk() override;
+    void CmCancel() override;
 
 private:
-    int CopyOrMove(ULONG nFiles, std::string targetDir);
-    int Delete(ULONG nFiles, const std::string& targetDir);
-    ULONG Box(const std::string& text, const char* caption, ULONG style);
-
     Ui::DFileChangeDlg ui;
     std::string szCurrentDir;
     int nFileOp;
     const std::vector<FILEENTRY*>& selection;
     std::string szViewMask;
-    FILEOPBLOCK fileOp;
+    CONFIRMFLAGS confirm;
+    FILECHANGE change;  // what the worker works on, until it has ended
+    OperationRun run;
 };

@@ -17,7 +17,7 @@ namespace {
 void RunFileChangeDialog(DMainWindow& win, int nFileOp)
 {
     {
-        DFileChangeDlg dlg(&win.Window(), win.CurrentDir(), nFileOp, SelectionList, szViewMask);
+        DFileChangeDlg dlg(&win.Window(), win.CurrentDir(), nFileOp, SelectionList, szViewMask, win.Confirmation());
         dlg.Execute();
     }
     // Whatever happened in the dialog: the list shows the directory as it is now.
@@ -158,7 +158,9 @@ void CmDelete(DMainWindow& win)
 
 void CmConfirmation(DMainWindow& win)
 {
-    DConfirmDlg dlg(&win.Window(), &bConfirmDeleteMove, &bConfirmOverwrite, &bConfirmCopy, &bConfirmAll);
+    CONFIRMFLAGS& flags = win.Confirmation();
+    DConfirmDlg dlg(&win.Window(), &flags.bConfirmDeleteMove, &flags.bConfirmOverwrite, &flags.bConfirmCopy,
+                    &flags.bConfirmAll);
     dlg.Execute();
 }
 

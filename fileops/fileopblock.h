@@ -1,18 +1,25 @@
-// The request handed to the copy, move and delete engines.
+// The request handed to the copy, move and delete engines: everything one
+// operation works on, owned by whoever starts it (the file operation dialog,
+// a drop, the benchmark), so that it can run on a worker thread of its own.
 #pragma once
 
 #include <string>
 
-#include "platform/pm/pmwin.h"
+#include "fileops/confirm.h"
+#include "fileops/oplists.h"
 
-class TTextGadget;
+class ASKER;
+struct OPPROGRESS;
 
 struct FILEOPBLOCK {
-    int nFileOp = 0;                       // CM_MOVE, CM_COPY or CM_DELETE
-    TTextGadget* pStatusGadget = nullptr;  // the status bar's text gadget, or none
-    HWND hwndStatus = nullptr;             // a static text that also shows the progress line
-    HWND hwndOwner = nullptr;              // owns every message box; repainted with the line
-    std::string sourceDir;                 // the relative paths of the lists are below it
-    std::string targetDir;                 // receives copies and moves (not read by delete)
-    std::string renamePattern;             // applied to each file's name when not empty
+    int nFileOp = 0;            // CM_MOVE, CM_COPY or CM_DELETE
+    std::string sourceDir;      // the relative paths of the lists are below it
+    std::string targetDir;      // receives copies and moves (not read by delete)
+    std::string renamePattern;  // applied to each file's name when not empty
+    OPLISTS lists;              // built for this request, emptied after it
+    CONFIRMFLAGS confirm;       // the main window's switches when it started
+    ASKER* pAsker = nullptr;    // every question and report; required
+    // The progress line, the counts and the Cancel flag the window shows and
+    // sets; none: nothing is shown and nothing cancels.
+    OPPROGRESS* pProgress = nullptr;
 };

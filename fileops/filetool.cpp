@@ -1,8 +1,11 @@
 #include "fileops/filetool_p.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "fileops/fileopblock.h"
+#include "fileops/opprogress.h"
 #include "fileops/oplists.h"
 #include "platform/filesys/dosfile.h"
 
@@ -12,9 +15,36 @@ void FiletoolAssertFailed(const char* expression, int line)
     std::abort();
 }
 
-ULONG FiletoolBox(HWND owner, const std::string& text, const char* caption, ULONG style)
+ULONG FiletoolBox(const FILEOPBLOCK& op, std::string text, const char* caption, ULONG style)
 {
-    return WinMessageBox(HWND_DESKTOP, owner, text, caption, 0, style);
+    FILETOOL_ASSERT(op.pAsker != nullptr);
+    return Ask(*op.pAsker, std::move(text), caption, style);
+}
+
+int FailureError(APIRET rc)
+{
+    if (const int err = LastFileError())
+        return err;
+    return rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND ? ENOENT : 0;
+}
+
+std::string WithReason(std::string text, int err)
+{
+    const std::string reason = FileErrorText(err);
+    if (!reason.empty())
+        text += " (" + reason + ")";
+    return text;
+}
+
+void ShowProgress(const FILEOPBLOCK& op, std::string text)
+{
+    if (op.pProgress)
+        op.pProgress->SetLine(std::move(text));
+}
+
+bool CancelPressed(const FILEOPBLOCK& op)
+{
+    return op.pProgress && op.pProgress->Cancelled();
 }
 
 APIRET ClearProtectionAt(const HHELD& hDir, const std::string& rel)
@@ -44,10 +74,9 @@ bool IsPlainFile(ULONG attributes)
         && !(attributes & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY));
 }
 
-void ShowPathOverLimit(HWND owner, const std::string& path)
+void ShowPathOverLimit(ASKER& asker, const std::string& path)
 {
-    FiletoolBox(owner,
-                "Path too long (more than " + std::to_string(MAX_PATH_BYTES)
-                    + " bytes), nothing was changed: " + path,
-                "Path Too Long", MB_OK | MB_ICONHAND);
+    Ask(asker,
+        "Path too long (more than " + std::to_string(MAX_PATH_BYTES) + " bytes), nothing was changed: " + path,
+        "Path Too Long", MB_OK | MB_ICONHAND);
 }

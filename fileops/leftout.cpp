@@ -1,6 +1,5 @@
 #include "fileops/leftout.h"
 
-#include "fileops/filetool_p.h"
 #include "fileops/oplists.h"
 
 namespace {
@@ -24,29 +23,31 @@ constexpr const char* kUnusableCaption = "Can't Use Name";
 
 }  // namespace
 
-bool AskAboutLeftOut(HWND owner)
+bool AskAboutLeftOut(ASKER& asker, const OPLISTS& lists)
 {
+    const std::vector<std::string>& OpUnreadableDirs = lists.OpUnreadableDirs;
+    const std::vector<std::string>& OpUnusableNames = lists.OpUnusableNames;
     const ULONG style = MB_YESNO | MB_ICONEXCLAMATION;
     if (OpUnreadableDirs.size() == 1) {
-        if (FiletoolBox(owner,
+        if (Ask(asker,
                         "Can't read directory " + OpUnreadableDirs[0] + ". Its contents will be left out. Continue?",
                         kUnreadableCaption, style) != MBID_YES)
             return false;
     } else if (!OpUnreadableDirs.empty()) {
-        if (FiletoolBox(owner,
+        if (Ask(asker,
                         "Can't read these directories. Their contents will be left out:"
                             + PathLines(OpUnreadableDirs) + "\nContinue?",
                         kUnreadableCaption, style) != MBID_YES)
             return false;
     }
     if (OpUnusableNames.size() == 1) {
-        if (FiletoolBox(owner,
+        if (Ask(asker,
                         "The name " + OpUnusableNames[0]
                             + " holds a backslash, which no path here can name. It will be left out. Continue?",
                         kUnusableCaption, style) != MBID_YES)
             return false;
     } else if (!OpUnusableNames.empty()) {
-        if (FiletoolBox(owner,
+        if (Ask(asker,
                         "These names hold a backslash, which no path here can name. They will be left out:"
                             + PathLines(OpUnusableNames) + "\nContinue?",
                         kUnusableCaption, style) != MBID_YES)
@@ -73,11 +74,11 @@ std::string LeftOutUnusableText(const std::vector<std::string>& unusableNames)
     return "These names hold a backslash and were left out:" + PathLines(unusableNames);
 }
 
-void ReportLeftOut(HWND owner)
+void ReportLeftOut(ASKER& asker, const OPLISTS& lists)
 {
     const ULONG style = MB_OK | MB_ICONEXCLAMATION;
-    if (!OpUnreadableDirs.empty())
-        FiletoolBox(owner, LeftOutUnreadableText(OpUnreadableDirs), kUnreadableCaption, style);
-    if (!OpUnusableNames.empty())
-        FiletoolBox(owner, LeftOutUnusableText(OpUnusableNames), kUnusableCaption, style);
+    if (!lists.OpUnreadableDirs.empty())
+        Ask(asker, LeftOutUnreadableText(lists.OpUnreadableDirs), kUnreadableCaption, style);
+    if (!lists.OpUnusableNames.empty())
+        Ask(asker, LeftOutUnusableText(lists.OpUnusableNames), kUnusableCaption, style);
 }

@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm/pmwin.h"
+#include "fileops/asker.h"
+
+struct OPLISTS;
 
 // Asks once per kind, after the lists are built and before anything is
 // done; false when the user answers No to either (the whole operation is
 // then cancelled). True at once when nothing is left out.
-bool AskAboutLeftOut(HWND owner);
+bool AskAboutLeftOut(ASKER& asker, const OPLISTS& lists);
 
 // Says it once more when the operation has run to its end.
-void ReportLeftOut(HWND owner);
+void ReportLeftOut(ASKER& asker, const OPLISTS& lists);
 
 // The texts of ReportLeftOut for these lists, for a report that names them
 // beside other things; empty where a list is empty.

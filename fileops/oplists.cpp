@@ -6,17 +6,6 @@
 #include "model/fileentry.h"
 #include "model/textcompare.h"
 
-std::vector<std::string> OpFileList;
-std::vector<std::string> OpDirList;
-std::vector<ULONG> OpFileAttributes;
-std::vector<bool> OpDirWhole;
-ULONGLONG OpTotalBytes = 0;
-std::string OpPathOverLimit;
-std::vector<std::string> OpUnreadableDirs;
-std::vector<std::string> OpUnusableNames;
-HHELD OpSourceDir;
-std::vector<std::string> OpDeferredDirs;
-
 namespace {
 
 bool SortsBefore(const std::string& a, const std::string& b)
@@ -24,20 +13,28 @@ bool SortsBefore(const std::string& a, const std::string& b)
     return CompareProgramText(a, b) < 0;
 }
 
-// What the lists were built with, for the directories read later.
-std::string g_base;
-std::string g_mask;
+// A file as it is met: its path, attribute word and size.
+struct METFILE {
+    std::string path;
+    ULONG attributes;
+    ULONGLONG bytes;
+};
 
 // The entries as they are met, before sorting.
 struct MET {
-    std::vector<std::pair<std::string, ULONG>> files;
+    std::vector<METFILE> files;
     std::vector<std::pair<std::string, bool>> dirs;  // with "whole"
 };
 
-void NoteOverLimit(const std::string& path)
+void NoteOverLimit(OPLISTS& lists, const std::string& path)
 {
-    if (OpPathOverLimit.empty())
-        OpPathOverLimit = path;
+    if (lists.OpPathOverLimit.empty())
+        lists.OpPathOverLimit = path;
+}
+
+bool BuildCancelled(const OPLISTS& lists)
+{
+    return lists.pfCancel && lists.pfCancel->load(std::memory_order_relaxed);
 }
 
 enum class SCAN {
@@ -48,31 +45,34 @@ enum class SCAN {
 
 // Reads the directory rel below the held base into met, with everything
 // below it. The entry of rel itself is the caller's.
-SCAN ScanSubtree(const std::string& rel, MET* pMet)
+SCAN ScanSubtree(OPLISTS& lists, const std::string& rel, MET* pMet)
 {
+    if (BuildCancelled(lists))
+        return SCAN::PARTIAL;
+    const std::string& base = lists.szBase;
     std::vector<FILEFINDBUF3> entries;
     std::vector<std::string> unusable;
-    const APIRET rc = DosReadDirectoryAt(OpSourceDir, rel, &entries, &unusable);
+    const APIRET rc = DosReadDirectoryAt(lists.OpSourceDir, rel, &entries, &unusable);
     if (rc == ERROR_FILENAME_EXCED_RANGE) {
-        NoteOverLimit(g_base + rel);
+        NoteOverLimit(lists, base + rel);
         return SCAN::PARTIAL;
     }
     if (rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND)
         return SCAN::WHOLE;  // gone, or now a link: there is nothing below it to act on
     if (rc != NO_ERROR) {
         // Never copied empty nor removed: its contents are not known.
-        OpUnreadableDirs.push_back(g_base + rel);
+        lists.OpUnreadableDirs.push_back(base + rel);
         return SCAN::UNREADABLE;
     }
     bool whole = unusable.empty();
     for (const std::string& name : unusable)
-        OpUnusableNames.push_back(g_base + rel + "\\" + name);
+        lists.OpUnusableNames.push_back(base + rel + "\\" + name);
 
     std::vector<std::string> subdirs;  // relative paths
     for (const FILEFINDBUF3& entry : entries) {
         std::string path = rel + "\\" + entry.achName;
-        if (g_base.size() + path.size() > MAX_PATH_BYTES) {
-            NoteOverLimit(g_base + path);
+        if (base.size() + path.size() > MAX_PATH_BYTES) {
+            NoteOverLimit(lists, base + path);
             whole = false;
             continue;
         }
@@ -82,19 +82,19 @@ SCAN ScanSubtree(const std::string& rel, MET* pMet)
         }
         // Files of every attribute, and links as themselves, wherever
         // they point: hidden and dot-files are part of the directory.
-        if (!DosWildcardMatch(entry.achName, g_mask)) {
+        if (!DosWildcardMatch(entry.achName, lists.szMask)) {
             whole = false;
             continue;
         }
-        if (!entry.fLink)
-            OpTotalBytes += entry.cbFile;
-        pMet->files.emplace_back(std::move(path), entry.fLink ? OPATTR_UNKNOWN : entry.attrFile);
+        const ULONGLONG bytes = entry.fLink ? 0 : entry.cbFile;
+        lists.OpTotalBytes += bytes;
+        pMet->files.push_back({std::move(path), entry.fLink ? OPATTR_UNKNOWN : entry.attrFile, bytes});
     }
     entries.clear();
     entries.shrink_to_fit();
     std::stable_sort(subdirs.begin(), subdirs.end(), SortsBefore);
     for (std::string& sub : subdirs) {
-        const SCAN below = ScanSubtree(sub, pMet);
+        const SCAN below = ScanSubtree(lists, sub, pMet);
         if (below != SCAN::UNREADABLE)
             pMet->dirs.emplace_back(std::move(sub), below == SCAN::WHOLE);
         whole = whole && below == SCAN::WHOLE;
@@ -106,55 +106,57 @@ SCAN ScanSubtree(const std::string& rel, MET* pMet)
 // the order of inserting each behind every string that does not sort after
 // it, in O(n log n) instead of a shift per insertion. Entries read later
 // join the lists the same way.
-void MergeIntoLists(MET&& met)
+void MergeIntoLists(OPLISTS& lists, MET&& met)
 {
-    auto byPath = [](const auto& a, const auto& b) { return SortsBefore(a.first, b.first); };
-    std::vector<std::pair<std::string, ULONG>> files;
-    files.reserve(OpFileList.size() + met.files.size());
-    for (std::size_t i = 0; i < OpFileList.size(); ++i)
-        files.emplace_back(std::move(OpFileList[i]), OpFileAttributes[i]);
+    std::vector<METFILE> files;
+    files.reserve(lists.OpFileList.size() + met.files.size());
+    for (std::size_t i = 0; i < lists.OpFileList.size(); ++i)
+        files.push_back({std::move(lists.OpFileList[i]), lists.OpFileAttributes[i], lists.OpFileBytes[i]});
     std::move(met.files.begin(), met.files.end(), std::back_inserter(files));
     met.files = {};
-    std::stable_sort(files.begin(), files.end(), byPath);
-    OpFileList.clear();
-    OpFileAttributes.clear();
-    OpFileList.reserve(files.size());
-    OpFileAttributes.reserve(files.size());
-    for (auto& [path, attributes] : files) {
-        OpFileList.push_back(std::move(path));
-        OpFileAttributes.push_back(attributes);
+    std::stable_sort(files.begin(), files.end(),
+                     [](const METFILE& a, const METFILE& b) { return SortsBefore(a.path, b.path); });
+    lists.OpFileList.clear();
+    lists.OpFileAttributes.clear();
+    lists.OpFileBytes.clear();
+    lists.OpFileList.reserve(files.size());
+    lists.OpFileAttributes.reserve(files.size());
+    lists.OpFileBytes.reserve(files.size());
+    for (METFILE& file : files) {
+        lists.OpFileList.push_back(std::move(file.path));
+        lists.OpFileAttributes.push_back(file.attributes);
+        lists.OpFileBytes.push_back(file.bytes);
     }
 
     std::vector<std::pair<std::string, bool>> dirs;
-    dirs.reserve(OpDirList.size() + met.dirs.size());
-    for (std::size_t i = 0; i < OpDirList.size(); ++i)
-        dirs.emplace_back(std::move(OpDirList[i]), OpDirWhole[i]);
+    dirs.reserve(lists.OpDirList.size() + met.dirs.size());
+    for (std::size_t i = 0; i < lists.OpDirList.size(); ++i)
+        dirs.emplace_back(std::move(lists.OpDirList[i]), lists.OpDirWhole[i]);
     std::move(met.dirs.begin(), met.dirs.end(), std::back_inserter(dirs));
-    std::stable_sort(dirs.begin(), dirs.end(), byPath);
-    OpDirList.clear();
-    OpDirWhole.clear();
+    std::stable_sort(dirs.begin(), dirs.end(), [](const auto& a, const auto& b) { return SortsBefore(a.first, b.first); });
+    lists.OpDirList.clear();
+    lists.OpDirWhole.clear();
     for (auto& [path, whole] : dirs) {
-        OpDirList.push_back(std::move(path));
-        OpDirWhole.push_back(whole);
+        lists.OpDirList.push_back(std::move(path));
+        lists.OpDirWhole.push_back(whole);
     }
 }
 
 // The lists of a selection; directories read at once or left deferred.
-bool Build(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir, const std::string& fileMask,
-           const std::string& baseDir, bool bDefer)
+bool Build(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
+           const std::string& fileMask, const std::string& baseDir, bool bDefer)
 {
-    ClearOperationLists();
-    OpTotalBytes = 0;
-    g_base = baseDir;
-    g_mask = fileMask;
+    ClearOperationLists(lists);
+    lists.szBase = baseDir;
+    lists.szMask = fileMask;
     // The relative paths start where baseDir ends; callers pass the source
     // directory as base, and other bases are taken the same way.
     std::string prefix;
     if (sourceDir.size() > baseDir.size() && sourceDir.compare(0, baseDir.size(), baseDir) == 0)
         prefix = sourceDir.substr(baseDir.size());
     // The names of the selection were read from the disk: held exactly.
-    if (DosHoldDirectory(baseDir, HOLD_EXACT, &OpSourceDir) != NO_ERROR)
-        OpSourceDir.reset();
+    if (DosHoldDirectory(baseDir, HOLD_EXACT, &lists.OpSourceDir) != NO_ERROR)
+        lists.OpSourceDir.reset();
 
     MET met;
     bool holdsFile = false;
@@ -163,86 +165,81 @@ bool Build(const std::vector<FILEENTRY*>& selection, const std::string& sourceDi
             continue;
         std::string rel = prefix + "\\" + entry->name;
         if (baseDir.size() + rel.size() > MAX_PATH_BYTES) {
-            NoteOverLimit(baseDir + rel);
+            NoteOverLimit(lists, baseDir + rel);
             continue;
         }
         if (entry->kind == KIND_DIRECTORY && !entry->isLink) {
             if (bDefer) {
-                holdsFile = holdsFile || DosSubtreeHasFileAt(OpSourceDir, rel, g_mask);
-                OpDeferredDirs.push_back(rel);
+                holdsFile = holdsFile || DosSubtreeHasFileAt(lists.OpSourceDir, rel, lists.szMask);
+                lists.OpDeferredDirs.push_back(rel);
                 met.dirs.emplace_back(std::move(rel), true);
                 continue;
             }
-            const SCAN below = OpSourceDir ? ScanSubtree(rel, &met) : SCAN::WHOLE;
+            const SCAN below = lists.OpSourceDir ? ScanSubtree(lists, rel, &met) : SCAN::WHOLE;
             if (below != SCAN::UNREADABLE)
                 met.dirs.emplace_back(std::move(rel), below == SCAN::WHOLE);
         } else {
-            if (entry->kind != KIND_DIRECTORY)
-                OpTotalBytes += entry->size;
-            met.files.emplace_back(std::move(rel), entry->isLink ? OPATTR_UNKNOWN : entry->attributes);
+            const ULONGLONG bytes = entry->kind != KIND_DIRECTORY ? entry->size : 0;
+            lists.OpTotalBytes += bytes;
+            met.files.push_back({std::move(rel), entry->isLink ? OPATTR_UNKNOWN : entry->attributes, bytes});
             holdsFile = true;
         }
     }
-    MergeIntoLists(std::move(met));
+    MergeIntoLists(lists, std::move(met));
     return holdsFile;
 }
 
 }  // namespace
 
-void ClearOperationLists()
+void ClearOperationLists(OPLISTS& lists)
 {
-    OpFileList.clear();
-    OpFileAttributes.clear();
-    OpDirList.clear();
-    OpDirWhole.clear();
-    OpPathOverLimit.clear();
-    OpUnreadableDirs.clear();
-    OpUnusableNames.clear();
-    OpDeferredDirs.clear();
-    OpSourceDir.reset();
+    const std::atomic<bool>* pfCancel = lists.pfCancel;
+    lists = OPLISTS{};
+    lists.pfCancel = pfCancel;
 }
 
-ULONG BuildOperationLists(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
+ULONG BuildOperationLists(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
                           const std::string& fileMask, const std::string& baseDir)
 {
-    Build(selection, sourceDir, fileMask, baseDir, false);
-    return ULONG(OpFileList.size());
+    Build(lists, selection, sourceDir, fileMask, baseDir, false);
+    return ULONG(lists.OpFileList.size());
 }
 
-bool BuildOperationListsDeferred(const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
-                                 const std::string& fileMask, const std::string& baseDir)
+bool BuildOperationListsDeferred(OPLISTS& lists, const std::vector<FILEENTRY*>& selection,
+                                 const std::string& sourceDir, const std::string& fileMask,
+                                 const std::string& baseDir)
 {
-    return Build(selection, sourceDir, fileMask, baseDir, true);
+    return Build(lists, selection, sourceDir, fileMask, baseDir, true);
 }
 
-void ExpandDeferredDirectory(const std::string& rel)
+void ExpandDeferredDirectory(OPLISTS& lists, const std::string& rel)
 {
-    const auto it = std::find(OpDeferredDirs.begin(), OpDeferredDirs.end(), rel);
-    if (it == OpDeferredDirs.end())
+    const auto it = std::find(lists.OpDeferredDirs.begin(), lists.OpDeferredDirs.end(), rel);
+    if (it == lists.OpDeferredDirs.end())
         return;
-    OpDeferredDirs.erase(it);
+    lists.OpDeferredDirs.erase(it);
     MET met;
-    const SCAN below = OpSourceDir ? ScanSubtree(rel, &met) : SCAN::WHOLE;
-    const auto at = std::find(OpDirList.begin(), OpDirList.end(), rel);
-    if (at != OpDirList.end()) {
-        const std::size_t i = std::size_t(at - OpDirList.begin());
+    const SCAN below = lists.OpSourceDir ? ScanSubtree(lists, rel, &met) : SCAN::WHOLE;
+    const auto at = std::find(lists.OpDirList.begin(), lists.OpDirList.end(), rel);
+    if (at != lists.OpDirList.end()) {
+        const std::size_t i = std::size_t(at - lists.OpDirList.begin());
         if (below == SCAN::UNREADABLE) {
-            OpDirList.erase(at);
-            OpDirWhole.erase(OpDirWhole.begin() + std::ptrdiff_t(i));
+            lists.OpDirList.erase(at);
+            lists.OpDirWhole.erase(lists.OpDirWhole.begin() + std::ptrdiff_t(i));
         } else {
-            OpDirWhole[i] = below == SCAN::WHOLE;
+            lists.OpDirWhole[i] = below == SCAN::WHOLE;
         }
     }
-    MergeIntoLists(std::move(met));
+    MergeIntoLists(lists, std::move(met));
 }
 
-void ExpandOperationLists()
+void ExpandOperationLists(OPLISTS& lists)
 {
-    while (!OpDeferredDirs.empty())
-        ExpandDeferredDirectory(std::string(OpDeferredDirs.front()));
+    while (!lists.OpDeferredDirs.empty())
+        ExpandDeferredDirectory(lists, std::string(lists.OpDeferredDirs.front()));
 }
 
-bool OpMaskTakesEverything()
+bool OpMaskTakesEverything(const OPLISTS& lists)
 {
-    return g_mask == "*" || g_mask == "*.*";
+    return lists.szMask == "*" || lists.szMask == "*.*";
 }

@@ -1,8 +1,6 @@
 #include "fileops/overwrite.h"
 
-#include "fileops/confirm.h"
 #include "fileops/copymove.h"
-#include "fileops/filetool_p.h"
 #include "fileops/formats.h"
 #include "platform/filesys/dosfile.h"
 
@@ -19,17 +17,18 @@ std::string OverwriteFileText(const std::string& path)
     return path + " (" + SizeText(0) + ", )";
 }
 
-int AskOverwrite(HWND hwndOwner, const std::string& target, const std::string& sourceText)
+int AskOverwrite(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& target, const std::string& sourceText)
 {
-    return AskOverwriteText(hwndOwner, OverwriteFileText(target), sourceText);
+    return AskOverwriteText(asker, flags, OverwriteFileText(target), sourceText);
 }
 
-int AskOverwriteText(HWND hwndOwner, const std::string& targetText, const std::string& sourceText)
+int AskOverwriteText(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& targetText,
+                     const std::string& sourceText)
 {
-    if (!OverwriteQuestionDue())
+    if (!OverwriteQuestionDue(flags))
         return COPYMOVE_DONE;
-    const ULONG answer = FiletoolBox(hwndOwner, "Replace file: " + targetText + "\n    With file: " + sourceText + "?",
-                                     "Confirm Overwrite", MB_YESNOCANCEL | MB_NOICON);
+    const ULONG answer = Ask(asker, "Replace file: " + targetText + "\n    With file: " + sourceText + "?",
+                             "Confirm Overwrite", MB_YESNOCANCEL | MB_NOICON);
     if (answer == MBID_CANCEL)
         return COPYMOVE_CANCELLED;
     return answer == MBID_YES ? COPYMOVE_DONE : COPYMOVE_NOT_DONE;

@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "fileops/asker.h"
+#include "fileops/confirm.h"
 #include "platform/filesys/dosfile.h"
-#include "platform/pm/pmwin.h"
 
 // "C:\S\A.TXT (5 bytes,  2/26/96  2:05:08 PM)": a file as the question
 // names it. A hidden or system file is named with its size and date like
@@ -15,13 +16,14 @@
 std::string OverwriteFileText(const std::string& path);
 std::string OverwriteFileText(const std::string& shown, const FILESTATUS3& info);
 
-// When the overwrite question is due (OverwriteQuestionDue), asks "Replace
-// file: " + the target's OverwriteFileText + "\n    With file: " +
+// When the overwrite question is due by flags (OverwriteQuestionDue), asks
+// "Replace file: " + the target's OverwriteFileText + "\n    With file: " +
 // sourceText + "?" with caption "Confirm Overwrite", Yes, No and Cancel and
 // no icon. sourceText is the source's OverwriteFileText for a copy, or what
 // stands for data that has no file yet. Returns COPYMOVE_DONE for Yes (and
 // when the question is not due), COPYMOVE_NOT_DONE for No and
 // COPYMOVE_CANCELLED for Cancel.
-int AskOverwrite(HWND hwndOwner, const std::string& target, const std::string& sourceText);
+int AskOverwrite(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& target, const std::string& sourceText);
 // The same with the target already named as OverwriteFileText names it.
-int AskOverwriteText(HWND hwndOwner, const std::string& targetText, const std::string& sourceText);
+int AskOverwriteText(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& targetText,
+                     const std::string& sourceText);

@@ -12,6 +12,7 @@
 
 class TListBox;
 class TTextGadget;
+struct CONFIRMFLAGS;
 class TWindow;
 class TreeRows;
 
@@ -65,6 +66,10 @@ public:
     virtual const LAYOUTVALUES& Layout() const = 0;
     virtual void SetTreePaneWidth(LONG cx) = 0;
     virtual const DRAWTOOLS& Tools() const = 0;
+
+    // The confirmation switches, kept for the whole run: each operation
+    // takes a copy of them when it starts.
+    virtual CONFIRMFLAGS& Confirmation() = 0;
 
 protected:
     DMainWindow() = default;

@@ -31,6 +31,8 @@ constexpr APIRET ERROR_SHARING_VIOLATION = 32;
 constexpr APIRET ERROR_FILE_EXISTS = 80;
 constexpr APIRET ERROR_CANNOT_MAKE = 82;
 constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+// A long call stopped because its caller asked it to (a copy on Cancel).
+constexpr APIRET ERROR_INTERRUPT = 95;
 constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
 constexpr APIRET ERROR_DISK_FULL = 112;
 constexpr APIRET ERROR_INVALID_NAME = 123;

@@ -15,6 +15,7 @@ constexpr int IDD_SELFILES = 1005;
 constexpr int IDD_FILEMASK = 1006;
 constexpr int IDD_FILEDETAILS = 1007;
 constexpr int IDD_CONFIRM = 1008;
+constexpr int IDD_PROGRESS = 1009;
 constexpr int IDD_ABOUT = 2000;
 
 // Shared by the file operation, run and create directory dialogs: the static
@@ -27,6 +28,14 @@ constexpr int IDC_FROMLABEL = 100;
 constexpr int IDC_FROM = 101;
 constexpr int IDC_TOLABEL = 102;
 constexpr int IDC_TO = 103;
+
+// The progress of a running operation, in the file operation dialog (1000)
+// and the progress window of a drop (1009): a bar over the bytes, files and
+// bytes done of the totals, speed and time left. Hidden until it runs.
+constexpr int IDC_PROGRESSBAR = 106;
+constexpr int IDC_PROGRESSFILES = 107;
+constexpr int IDC_PROGRESSBYTES = 108;
+constexpr int IDC_PROGRESSSPEED = 109;
 
 // Properties (1001).
 constexpr int IDC_READONLY = 110;

@@ -2,7 +2,6 @@
 #include "ui/dframe.h"
 
 #include "assoc/assocprofile.h"
-#include "fileops/oplists.h"
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
@@ -119,7 +118,6 @@ DFrame::~DFrame()
         tools.ahbmImages[i] = nullptr;
     }
 
-    ClearOperationLists();
     HitTestArray.Clear();
 
     SaveAssociations(HWindow());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fileops/confirm.h"
 #include "mainwnd/dmainwnd.h"
 #include "mainwnd/routing.h"
 #include "model/fileentry.h"
@@ -118,6 +119,7 @@ public:
     DRAGSTATE& DragState() override { return drag; }
     const LAYOUTVALUES& Layout() const override { return layout; }
     const DRAWTOOLS& Tools() const override { return tools; }
+    CONFIRMFLAGS& Confirmation() override { return confirm; }
 
     // ---- the state, by concern (mainwnd/framestate.h); the other folders
     // reach it through DMainWindow alone
@@ -126,6 +128,7 @@ public:
     LAYOUTVALUES layout;
     DRAGSTATE drag;
     DRAWTOOLS tools;
+    CONFIRMFLAGS confirm;  // the defaults at every start, never stored
 
     MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
 

@@ -84,11 +84,13 @@ private:
 
 APIRET WriteError(int err)
 {
+    NoteFileError(err);
     return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : FromErrno(err, ERROR_WRITE_FAULT);
 }
 
 APIRET ReadError(int err)
 {
+    NoteFileError(err);
     return err == EIO ? ERROR_READ_FAULT : FromErrno(err, ERROR_READ_FAULT);
 }
 
@@ -116,26 +118,44 @@ APIRET CreateError(int err)
 }
 
 // A copy of file data in stretches, with what the stretches share: whether
-// the kernel still copies, the bytes done (which the injected faults count)
-// and the buffer of the plain loop.
+// the kernel still copies, the bytes done (which the injected faults count),
+// the buffer of the plain loop, and the caller's watch.
 struct DATACOPY {
     bool kernelCopy;
     const FAULT& readFault;
     const FAULT& writeFault;
+    const COPYWATCH* watch = nullptr;
     std::uint64_t done = 0;
     std::unique_ptr<char[]> buffer;
 };
+
+// After each chunk: the bytes go to the watch's count, and a Cancel stops
+// the copy there.
+APIRET ChunkDone(DATACOPY* pCopy, std::uint64_t n)
+{
+    pCopy->done += n;
+    if (!pCopy->watch)
+        return NO_ERROR;
+    if (pCopy->watch->pcbInFlight)
+        pCopy->watch->pcbInFlight->fetch_add(n, std::memory_order_relaxed);
+    if (pCopy->watch->pfCancel && pCopy->watch->pfCancel->load(std::memory_order_relaxed))
+        return ERROR_INTERRUPT;
+    return NO_ERROR;
+}
 
 // Copies from the current offsets of in and out until length bytes are
 // copied or in ends.
 APIRET CopyStretch(int in, int out, std::uint64_t length, DATACOPY* pCopy)
 {
     // copy_file_range lets the kernel (and reflinks) do the work; file
-    // systems and kernels that refuse it get the plain loop.
+    // systems and kernels that refuse it get the plain loop. Either way in
+    // chunks of COPY_CHUNK_BYTES, so that Cancel stops a copy of gigabytes
+    // within a fraction of a second.
     constexpr std::size_t kBuffer = std::size_t(1) << 20;
+    static_assert(kBuffer <= COPY_CHUNK_BYTES);
     for (std::uint64_t copied = 0; copied < length;) {
         APIRET rc = NO_ERROR;
-        const std::size_t most = std::size_t(std::min<std::uint64_t>(length - copied, std::size_t(1) << 30));
+        const std::size_t most = std::size_t(std::min<std::uint64_t>(length - copied, COPY_CHUNK_BYTES));
         const std::size_t want = LimitForFaults(most, pCopy->done, pCopy->readFault, pCopy->writeFault, &rc);
         if (rc != NO_ERROR)
             return rc;
@@ -158,8 +178,9 @@ APIRET CopyStretch(int in, int out, std::uint64_t length, DATACOPY* pCopy)
                 pCopy->kernelCopy = false;
                 continue;
             }
-            pCopy->done += std::uint64_t(n);
             copied += std::uint64_t(n);
+            if (const APIRET stop = ChunkDone(pCopy, std::uint64_t(n)); stop != NO_ERROR)
+                return stop;
             continue;
         }
         if (!pCopy->buffer)
@@ -180,8 +201,9 @@ APIRET CopyStretch(int in, int out, std::uint64_t length, DATACOPY* pCopy)
                 return WriteError(errno);
             written += w;
         }
-        pCopy->done += std::uint64_t(n);
         copied += std::uint64_t(n);
+        if (const APIRET stop = ChunkDone(pCopy, std::uint64_t(n)); stop != NO_ERROR)
+            return stop;
     }
     return NO_ERROR;
 }
@@ -219,17 +241,19 @@ APIRET CopyExtents(int in, int out, DATACOPY* pCopy)
 }
 
 APIRET CopyData(int in, int out, const struct stat& st, bool kernelCopyAllowed, const FAULT& readFault,
-                const FAULT& writeFault)
+                const FAULT& writeFault, const COPYWATCH* watch)
 {
     // A file that is empty by its size is read plainly at once: one read
     // finds its end, and files of /proc and /sys that show size 0 still
     // have their data read.
-    DATACOPY copy{kernelCopyAllowed && st.st_size > 0, readFault, writeFault, 0, nullptr};
+    DATACOPY copy{kernelCopyAllowed && st.st_size > 0, readFault, writeFault, watch, 0, nullptr};
     // Fewer blocks than its size needs (the test cp makes): the file may
     // have holes. A file written in full costs no call for finding them.
-    if (st.st_size > 0 && st.st_blocks < st.st_size / 512)
-        return CopyExtents(in, out, &copy);
-    return CopyStretch(in, out, ~std::uint64_t(0), &copy);
+    const APIRET rc = st.st_size > 0 && st.st_blocks < st.st_size / 512 ? CopyExtents(in, out, &copy)
+                                                                        : CopyStretch(in, out, ~std::uint64_t(0), &copy);
+    if (watch && watch->pcbInFlight && copy.done)
+        watch->pcbInFlight->fetch_sub(copy.done, std::memory_order_relaxed);
+    return rc;
 }
 
 }  // namespace
@@ -423,6 +447,7 @@ struct COPYSOURCE {
     const FAULT& readFault;
     const FAULT& writeFault;
     bool kernelCopyAllowed = true;
+    const COPYWATCH* watch = nullptr;
 };
 
 // Data, user extended attributes, owner, permission bits and times,
@@ -430,7 +455,7 @@ struct COPYSOURCE {
 // permission bits.
 APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
 {
-    APIRET rc = CopyData(from.fd, out, from.st, from.kernelCopyAllowed, from.readFault, from.writeFault);
+    APIRET rc = CopyData(from.fd, out, from.st, from.kernelCopyAllowed, from.readFault, from.writeFault, from.watch);
     if (rc != NO_ERROR)
         return rc;
     // Set-user-ID and set-group-ID bits are not copied.
@@ -669,7 +694,7 @@ DOSLINKS::~DOSLINKS() = default;
 namespace filesys {
 
 APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks)
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks, const COPYWATCH* pWatch)
 {
     FAULT readFault, writeFault;
     int fallbacks = 0;
@@ -755,7 +780,7 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     }
 
     const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
-                             (fallbacks & COPY_NO_KERNEL_COPY) == 0};
+                             (fallbacks & COPY_NO_KERNEL_COPY) == 0, pWatch};
     APIRET rc = NO_ERROR;
     bool named = (fallbacks & COPY_NO_UNNAMED_FILE) != 0 || (!fallbacks && g_linkWay.load() == LINK_NONE);
     if (!named) {

@@ -17,6 +17,7 @@
 // are left out of every listing and no path ever resolves to them.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <ctime>
 #include <memory>
@@ -234,10 +235,24 @@ public:
     std::unique_ptr<IMPL> pImpl;
 };
 
+// What the caller of a long copy lends it. The data goes in chunks of at
+// most COPY_CHUNK_BYTES, and between two chunks the copy stops when
+// *pfCancel is set (ERROR_INTERRUPT: the unfinished copy is dropped, an
+// existing target stays whole). *pcbInFlight grows by every chunk written
+// and is given back what the copy added when it ends, done or not, so that
+// a progress count adds it to the bytes of the files finished. Either may
+// be null.
+constexpr std::size_t COPY_CHUNK_BYTES = std::size_t(4) << 20;
+struct COPYWATCH {
+    const std::atomic<bool>* pfCancel = nullptr;
+    std::atomic<ULONGLONG>* pcbInFlight = nullptr;
+};
+
 // DosCopy of relSource below hSource onto relTarget below hTarget, with the
-// same guarantees, resolved as said above. pLinks may be null.
+// same guarantees, resolved as said above. pLinks and pWatch may be null.
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks);
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks,
+                 const COPYWATCH* pWatch = nullptr);
 
 // Moves a file, link or whole directory by renaming it, which keeps inode,
 // owner, links and times and needs no free space. Without MOVE_REPLACE the
@@ -264,6 +279,18 @@ struct DOSDIRTIMES {
 APIRET DosQueryDirTimesAt(const HHELD& hDir, const std::string& rel, DOSDIRTIMES* pTimes);
 APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                               const std::string& relTarget, const DOSDIRTIMES* pTimesBefore = nullptr);
+
+// ---------------------------------------------------------------- reasons
+
+// The system's error number behind the last failure of a file service on
+// this thread, so that a message can say why ("Permission denied"). 0 where
+// the service refused on its own terms (a read-only file, a copy onto
+// itself) or nothing failed since ClearFileError: a caller that reports a
+// failure clears it before the call it reports on.
+void ClearFileError();
+int LastFileError();
+// The system's text for an error number; empty for 0.
+std::string FileErrorText(int err);
 
 // ---------------------------------------------------------------- drives
 

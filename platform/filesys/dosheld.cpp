@@ -411,12 +411,12 @@ APIRET OpenBothEnds(const HHELD& hSource, const std::string& relSource, const HH
 }  // namespace
 
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks)
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks, const COPYWATCH* pWatch)
 {
     BOTHENDS ends;
     if (APIRET rc = OpenBothEnds(hSource, relSource, hTarget, relTarget, &ends); rc != NO_ERROR)
         return rc;
-    return CopyEntry(ends.sourceDir, ends.sourceName, ends.targetDir, ends.targetName, option, pLinks);
+    return CopyEntry(ends.sourceDir, ends.sourceName, ends.targetDir, ends.targetName, option, pLinks, pWatch);
 }
 
 APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,

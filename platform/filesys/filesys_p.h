@@ -159,7 +159,8 @@ ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
 // The copy service on open directories: sourceName in sourceDir onto
 // targetName in targetDir, with every guarantee DosCopy gives.
 APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks);
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks,
+                 const COPYWATCH* pWatch = nullptr);
 
 // ---------------------------------------------------------------- copies
 
@@ -194,6 +195,9 @@ APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTime
 
 // ---------------------------------------------------------------- errors
 
+// The result code of the system error err, which becomes this thread's
+// LastFileError.
 APIRET FromErrno(int err, APIRET fallback);
+void NoteFileError(int err);
 
 }  // namespace filesys

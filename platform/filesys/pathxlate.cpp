@@ -427,8 +427,18 @@ APIRET ResolvePath(const std::string& os2Path, bool allowMissingLast, RESOLVED* 
     return rc != NO_ERROR ? rc : ResolveParsed(std::move(path), allowMissingLast, pOut);
 }
 
+namespace {
+thread_local int t_lastFileError = 0;
+}  // namespace
+
+void NoteFileError(int err)
+{
+    t_lastFileError = err;
+}
+
 APIRET FromErrno(int err, APIRET fallback)
 {
+    NoteFileError(err);
     switch (err) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
@@ -457,6 +467,25 @@ APIRET FromErrno(int err, APIRET fallback)
 }  // namespace filesys
 
 using namespace filesys;
+
+void ClearFileError()
+{
+    t_lastFileError = 0;
+}
+
+int LastFileError()
+{
+    return t_lastFileError;
+}
+
+std::string FileErrorText(int err)
+{
+    if (err == 0)
+        return {};
+    char buffer[256];
+    // The GNU strerror_r: thread-safe, and it may return a text of its own.
+    return ::strerror_r(err, buffer, sizeof buffer);
+}
 
 APIRET DosToLinuxPath(const std::string& os2Path, std::string* pLinux)
 {

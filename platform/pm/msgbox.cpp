@@ -22,13 +22,14 @@ std::vector<BUTTONDEF> ButtonsOf(ULONG style)
     const BUTTONDEF yes{QMessageBox::Yes, "&Yes", MBID_YES};
     const BUTTONDEF no{QMessageBox::No, "&No", MBID_NO};
     const BUTTONDEF retry{QMessageBox::Retry, "&Retry", MBID_RETRY};
-    switch (style & 0x000F) {
+    switch (style & MB_BUTTONSET) {
     case MB_OKCANCEL: return {ok, cancel};
     case MB_RETRYCANCEL: return {retry, cancel};
     case MB_ABORTRETRYIGNORE:
         return {{QMessageBox::Abort, "&Abort", MBID_ABORT}, retry, {QMessageBox::Ignore, "&Ignore", MBID_IGNORE}};
     case MB_YESNO: return {yes, no};
     case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESALLNOCANCEL: return {yes, {QMessageBox::YesToAll, "&All", MBID_ALL}, no, cancel};
     case MB_CANCEL: return {cancel};
     case MB_ENTER: return {{QMessageBox::Ok, "Enter", MBID_ENTER}};
     default: return {ok};
@@ -37,7 +38,7 @@ std::vector<BUTTONDEF> ButtonsOf(ULONG style)
 
 QMessageBox::Icon IconOf(ULONG style)
 {
-    switch (style & 0x00F0) {
+    switch (style & MB_ICONSET) {
     case MB_ICONQUESTION: return QMessageBox::Question;
     case MB_ICONEXCLAMATION: return QMessageBox::Warning;
     case MB_ICONASTERISK: return QMessageBox::Information;

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -96,7 +97,7 @@ int TDialog::Execute()
         TestScripts().pop_front();
         QTimer::singleShot(0, dialog, [this, script] {
             script(*this);
-            if (IsRunning()) {
+            if (IsRunning() && !IsBusy()) {
                 qWarning("test script left dialog %u open; cancelled", resId_);
                 CloseWindow(DID_CANCEL);
             }
@@ -175,6 +176,20 @@ bool TDialog::IsItemShown(ULONG id) const
 {
     QWidget* w = Control(id);
     return w && !w->isHidden();
+}
+
+void TDialog::SetItemProgress(ULONG id, ULONG permille)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(Control(id))) {
+        bar->setRange(0, 1000);
+        bar->setValue(static_cast<int>(permille > 1000 ? 1000 : permille));
+    }
+}
+
+ULONG TDialog::GetItemProgress(ULONG id) const
+{
+    auto* bar = qobject_cast<QProgressBar*>(Control(id));
+    return bar && bar->value() > 0 ? static_cast<ULONG>(bar->value()) : 0;
 }
 
 void TDialog::QueueTestScript(std::function<void(TDialog&)> script)

@@ -47,12 +47,22 @@ public:
     bool IsItemEnabled(ULONG id) const;
     void ShowItem(ULONG id, bool show);
     bool IsItemShown(ULONG id) const;
+    // A progress bar control: its position in thousandths of the whole.
+    void SetItemProgress(ULONG id, ULONG permille);
+    ULONG GetItemProgress(ULONG id) const;
+
+    // While busy (an operation of the dialog runs on a worker thread), the
+    // dialog ends itself when the operation has ended; a test script that
+    // returns meanwhile leaves it running.
+    void SetBusy(bool busy) { busy_ = busy; }
+    bool IsBusy() const { return busy_; }
 
     // ---- test driver
     // The next Execute runs script once the dialog is shown modally (scripts
     // are used in the order queued). A script drives the dialog like a user:
     // Type, Press, SetCheck, CloseFromSystemMenu. A dialog the script leaves
-    // open is cancelled (2) with a warning, so a test never hangs.
+    // open is cancelled (2) with a warning, so a test never hangs, unless it
+    // is busy with an operation, which ends it.
     static void QueueTestScript(std::function<void(TDialog&)> script);
     static int PendingTestScripts();
     // Replaces the entry field's text as if typed (the text limit applies).
@@ -76,5 +86,6 @@ private:
     ULONG resId_;
     bool connected_ = false;
     bool running_ = false;
+    bool busy_ = false;
     int pendingResult_ = -1;  // ended before it ran (from SetupWindow)
 };

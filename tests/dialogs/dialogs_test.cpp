@@ -226,7 +226,8 @@ TEST(FilePropertiesDlg, AFailingEntryAsksWhetherToGoOn)
             d.Press(DID_OK);
         });
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "Can't set attributes for file: GONE.TXT. Continue anyway?");
+        EXPECT_EQ(boxes.shown()[0].text,
+                  "Can't set attributes for file: GONE.TXT. Continue anyway? (No such file or directory)");
         EXPECT_EQ(AttributesOf("C:\\WORK\\A.TXT"), FILE_READONLY);
         EXPECT_EQ(AttributesOf("C:\\WORK\\C.TXT"), answer == MBID_YES ? FILE_READONLY : 0u);
     }

@@ -74,8 +74,6 @@ void ExpectProject(const std::string& root)
 
 class NamedDropTest : public DropTest {
 protected:
-    ~NamedDropTest() override { ResetConfirmationFlags(); }
-
     // Linux paths, as another application names them.
     void Drop(std::initializer_list<std::string> paths, USHORT op)
     {
@@ -239,7 +237,7 @@ TEST_F(NamedDropTest, ADropOntoAnExistingNameAsksFirst)
         WriteFile(dir.path("DEST/PROJ/x.txt"), "mine");
         for (const char* rel : {"d/A.TXT", "d/B.TXT", "d/PROJ/x.txt", "d/PROJ/y.txt"})
             WriteFile(dir.path(rel), "new");
-        bConfirmAll = c.confirm;
+        main->Confirmation().bConfirmAll = c.confirm;
         NewBoxes();
         for (ULONG answer : c.answers)
             boxes->expect("Confirm Overwrite", answer);

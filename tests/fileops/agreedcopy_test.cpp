@@ -14,43 +14,36 @@
 #include "fileops/copymove.h"
 #include "fileops/oplists.h"
 #include "tests/fileops/fixtures.h"
-#include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
 
-class AgreedCopyTest : public ::testing::Test {
+class AgreedCopyTest : public ::testing::Test, protected TestOperation {
 protected:
-    void SetUp() override { ResetConfirmationFlags(); }
-    void TearDown() override
-    {
-        ClearOperationLists();
-        ResetConfirmationFlags();
-        SetCopyThreadsForTests(-1);
-    }
+    void TearDown() override { SetCopyThreadsForTests(-1); }
 
     // C:\S into C:\T.
     int Agree(bool bCopy, const Selection& sel, AGREEDCOPY* pAgreed)
     {
-        BuildOperationLists(sel.list(), "C:\\S", "*", "C:\\S");
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*", "C:\\S");
         HHELD hTarget;
         EXPECT_EQ(NO_ERROR, DosHoldDirectory("C:\\T", HOLD_EXACT, &hTarget));
-        const int result = AgreeCopyMove(nullptr, bCopy, hTarget, pAgreed);
-        ClearOperationLists();
+        const int result = AgreeCopyMove(boxes, flags, bCopy, lists, hTarget, pAgreed);
+        ClearOperationLists(lists);
         return result;
     }
 
     // On a thread of its own, as a drop runs it; a box would fail the test.
     void Run(const AGREEDCOPY& agreed, Names* pNotCopied, Names* pNotRemoved)
     {
-        std::thread worker(RunAgreedCopyMove, std::cref(agreed), pNotCopied, pNotRemoved);
+        std::thread worker([&] { RunAgreedCopyMove(agreed, pNotCopied, pNotRemoved); });
         worker.join();
     }
 
     TestDir tree;
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
 };
 
 TEST_F(AgreedCopyTest, TheAnswersDecideWhatIsReplaced)

@@ -12,36 +12,26 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-#include <QLabel>
-
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/oplists.h"
+#include "fileops/opprogress.h"
 #include "platform/filesys/faultinject.h"
-#include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
 #include "tests/fileops/fixtures.h"
-#include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
-class CopyMoveTest : public ::testing::Test {
+class CopyMoveTest : public ::testing::Test, protected TestOperation {
 protected:
-    void SetUp() override { ResetConfirmationFlags(); }
-    void TearDown() override
-    {
-        ClearOperationLists();
-        ResetConfirmationFlags();
-        DosClearInjectedFaults();
-    }
+    void TearDown() override { DosClearInjectedFaults(); }
     // Builds the lists of the selection in C:\S and runs the tree layer.
     bool Run(int nFileOp, const Selection& sel, const std::string& target,
              const std::string& pattern = "", const std::string& mask = "*.*")
     {
-        BuildOperationLists(sel.list(), "C:\\S", mask, "C:\\S");
-        return CopyMoveTree(Request(nFileOp, "C:\\S", target, pattern));
+        BuildOperationLists(lists, sel.list(), "C:\\S", mask, "C:\\S");
+        return RunRequest(Request(nFileOp, "C:\\S", target, pattern));
     }
     TestDir tree;
 };
@@ -56,7 +46,7 @@ TEST_F(CopyMoveTest, CopiesATreeWithTheViewMask)
     tree.createFile("S/D/.DOT/X.TXT", "x");
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T\\NEW", "", "*.TXT"));  // missing levels are made
     EXPECT_EQ("a", tree.read("T/NEW/D/A.TXT"));
     EXPECT_EQ("c", tree.read("T/NEW/D/SUB/C.TXT"));
@@ -79,7 +69,7 @@ TEST_F(CopyMoveTest, MoveRemovesEmptiedSourcesAndKeepsWhatTheMaskLeftOut)
     tree.createFile("S/F.TXT", "f");
     Selection sel;
     sel.dir("D").file("F.TXT");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T", "", "*.TXT"));
     EXPECT_EQ("a", tree.read("T/D/A.TXT"));
     EXPECT_EQ("b", tree.read("T/D/SUB/B.TXT"));
@@ -102,10 +92,10 @@ TEST_F(CopyMoveTest, OverwriteQuestionAndItsAnswers)
     Selection sel;
     sel.file("A.TXT").file("B.TXT");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Overwrite", MBID_NO).expect("Confirm Overwrite", MBID_YES);
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
-        const MESSAGEBOXCALL& box = boxes.shown().at(0);
+        const QUESTION& box = boxes.shown().at(0);
         const std::string prefix = "Replace file: C:\\T\\A.TXT (5 bytes, ";
         EXPECT_EQ(prefix, box.text.substr(0, prefix.size()));
         EXPECT_NE(std::string::npos, box.text.find(")\n    With file: C:\\S\\A.TXT (5 bytes, "));
@@ -122,7 +112,7 @@ TEST_F(CopyMoveTest, OverwriteQuestionAndItsAnswers)
     Selection moveSel;
     moveSel.file("A.TXT").file("B.TXT").dir("D");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Overwrite", MBID_CANCEL);
         EXPECT_FALSE(Run(CM_MOVE, moveSel, "C:\\T"));
     }
@@ -141,9 +131,9 @@ TEST_F(CopyMoveTest, OverwriteQuestionFollowsTheFlags)
     };
     for (const auto& c : cases) {
         tree.createFile("T/A.TXT", "old");
-        bConfirmOverwrite = c.overwrite;
-        bConfirmAll = c.all;
-        ScriptedBoxes boxes;
+        flags.bConfirmOverwrite = c.overwrite;
+        flags.bConfirmAll = c.all;
+        ScriptedAsker boxes;
         if (c.asked)
             boxes.expect("Confirm Overwrite", MBID_YES);
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
@@ -158,7 +148,7 @@ TEST_F(CopyMoveTest, RenamePatternAndBadFilename)
     Selection sel;
     sel.dir("D").file("B.TXT");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T", "*.BAK"));
     }
     EXPECT_EQ("a", tree.read("T/D/A.BAK"));
@@ -167,12 +157,12 @@ TEST_F(CopyMoveTest, RenamePatternAndBadFilename)
 
     // Yes skips the file and goes on; No ends the file loop, the result is success.
     for (ULONG answer : {MBID_YES, MBID_NO}) {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Bad Filename", answer);
         if (answer == MBID_YES)
             boxes.expect("Bad Filename", answer);
         EXPECT_TRUE(Run(CM_MOVE, sel, "C:\\U", "A.B.C"));
-        const MESSAGEBOXCALL& box = boxes.shown().at(0);
+        const QUESTION& box = boxes.shown().at(0);
         EXPECT_EQ("Can't make new target filename (Error = Invalid target filename) Continue?", box.text);
         EXPECT_EQ(MB_YESNOCANCEL | MB_ICONEXCLAMATION, box.flStyle);
         EXPECT_EQ("b", tree.read("S/B.TXT"));
@@ -189,24 +179,24 @@ TEST_F(CopyMoveTest, ACopyOrMoveOntoItselfLeavesTheFileWhole)
     ASSERT_EQ(0, ::link(tree.path("S/A.TXT").c_str(), tree.path("H/A.TXT").c_str()));
     Selection sel;
     sel.file("A.TXT");
-    bConfirmAll = 0;
+    flags.bConfirmAll = 0;
     for (const char* target : {"C:\\S", "C:\\LINKED", "C:\\H"}) {
         for (int op : {CM_COPY, CM_MOVE}) {
-            ScriptedBoxes boxes;
+            ScriptedAsker boxes;
             boxes.expect(op == CM_COPY ? "Can't Copy File" : "Can't Move File", MBID_OK);
             EXPECT_TRUE(Run(op, sel, target));
             const std::string t = std::string(target) + "\\A.TXT";
             EXPECT_EQ((op == CM_COPY ? "Error copying file: " : "Error moving file: ")
                           + std::string("C:\\S\\A.TXT\n to ") + t + ".",
                       boxes.shown().at(0).text);
-            EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
+            EXPECT_EQ(MB_OKCANCEL | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
             EXPECT_EQ("data", tree.read("S/A.TXT")) << target;
         }
     }
     // A directory moved onto itself keeps everything, its empty levels too.
     Selection dirSel;
     dirSel.dir("D");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Move File", MBID_OK);
     EXPECT_TRUE(Run(CM_MOVE, dirSel, "C:\\S"));
     EXPECT_TRUE(tree.exists("S/D/EMPTY"));
@@ -228,11 +218,11 @@ TEST_F(CopyMoveTest, IntoItsOwnSubtreeIsRefusedBeforeAnythingIsMade)
          "Error moving file (Parent can't be moved to its own subdirectory!): C:\\S\\D\n to C:\\L\\X."},
     };
     for (const auto& c : cases) {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect(c.caption, MBID_OK);
         EXPECT_FALSE(Run(c.op, sel, c.target)) << c.target;
         EXPECT_EQ(c.text, boxes.shown().at(0).text);
-        EXPECT_TRUE(OpFileList.empty());
+        EXPECT_TRUE(lists.OpFileList.empty());
         EXPECT_FALSE(tree.exists("S/D/SUB/NEW"));
         EXPECT_FALSE(tree.exists("S/D/D"));
         EXPECT_FALSE(tree.exists("S/D/X"));
@@ -248,9 +238,9 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     ASSERT_EQ(0, ::chmod(tree.path("T/A.TXT").c_str(), 0444));  // read-only
     Selection sel;
     sel.file("A.TXT").file("B.TXT");
-    bConfirmAll = 0;
+    flags.bConfirmAll = 0;
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Copy File", MBID_OK);
         EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));
         EXPECT_EQ("Error copying file: C:\\S\\A.TXT\n to C:\\T\\A.TXT.", boxes.shown().at(0).text);
@@ -267,10 +257,10 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     one.file("A.TXT");
     {
         DosInjectWriteFault(ENOSPC, 4096);
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Copy File", MBID_OK);
         EXPECT_TRUE(Run(CM_COPY, one, "C:\\T"));
-        EXPECT_EQ("Error copying file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT.",
+        EXPECT_EQ("Error copying file (Out of disk space?): C:\\S\\A.TXT\n to C:\\T\\A.TXT. (No space left on device)",
                   boxes.shown().at(0).text);
         EXPECT_EQ("old a", tree.read("T/A.TXT"));
         DosClearInjectedFaults();
@@ -281,10 +271,11 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
         GTEST_SKIP() << "no second file system to move across";
     tree.createFile("S/A.TXT", std::string(100000, 'x'));
     DosInjectWriteFault(ENOSPC, 4096);
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Move File", MBID_OK);
     EXPECT_TRUE(Run(CM_MOVE, one, "D:"));
-    EXPECT_EQ("Error moving file (Out of disk space?): C:\\S\\A.TXT\n to D:\\A.TXT.", boxes.shown().at(0).text);
+    EXPECT_EQ("Error moving file (Out of disk space?): C:\\S\\A.TXT\n to D:\\A.TXT. (No space left on device)",
+              boxes.shown().at(0).text);
     EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
 }
 
@@ -296,13 +287,14 @@ TEST_F(CopyMoveTest, AMoveKeepsBothWhenTheSourceCannotBeRemoved)
         GTEST_SKIP() << "the temporary file system cannot make a file undeletable";
     Selection sel;
     sel.file("A.TXT").file("B.TXT");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Remove Source File", MBID_OK);
     EXPECT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
     SetImmutable(tree.path("S/A.TXT"), false);
-    EXPECT_EQ("Can't remove file on source: C:\\S\\A.TXT.  This file may be in use by another process.",
+    EXPECT_EQ("Can't remove file on source: C:\\S\\A.TXT.  This file may be in use by another process. "
+              "(Operation not permitted)",
               boxes.shown().at(0).text);
-    EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
+    EXPECT_EQ(MB_OKCANCEL | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
     EXPECT_EQ("a", tree.read("S/A.TXT"));
     EXPECT_EQ("a", tree.read("T/A.TXT"));
     EXPECT_EQ("b", tree.read("T/B.TXT"));
@@ -315,7 +307,7 @@ TEST_F(CopyMoveTest, SpecialFilesAreReportedNeverOpened)
     ASSERT_EQ(0, ::mkfifo(tree.path("S/D/PIPE").c_str(), 0644));
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Copy File", MBID_OK);
     EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));  // would hang if the FIFO were opened
     EXPECT_EQ("Error copying file: C:\\S\\D\\PIPE\n to C:\\T\\D\\PIPE.", boxes.shown().at(0).text);
@@ -333,7 +325,7 @@ TEST_F(CopyMoveTest, LinksAreCopiedAndMovedAsLinks)
     Selection sel;
     sel.dir("D").link("TOP", true);
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
     }
     EXPECT_TRUE(IsSymlinkTo(tree.path("T/D/TOOUT"), tree.path("OUT")));
@@ -341,7 +333,7 @@ TEST_F(CopyMoveTest, LinksAreCopiedAndMovedAsLinks)
     EXPECT_TRUE(IsSymlinkTo(tree.path("T/D/DANGLING"), "NOWHERE"));
     EXPECT_TRUE(IsSymlinkTo(tree.path("T/TOP"), tree.path("OUT")));
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\U"));
     }
     EXPECT_TRUE(IsSymlinkTo(tree.path("U/D/TOOUT"), tree.path("OUT")));
@@ -351,27 +343,29 @@ TEST_F(CopyMoveTest, LinksAreCopiedAndMovedAsLinks)
     EXPECT_EQ("keep", tree.read("OUT/KEEP.TXT"));
 }
 
-TEST_F(CopyMoveTest, ProgressLineEndsWithTheLastLine)
+TEST_F(CopyMoveTest, ProgressEndsWithTheLastLineAndTheCounts)
 {
     tree.createFile("S/D/A.TXT", "a");
-    tree.createFile("S/D/B.TXT", "b");
+    tree.createFile("S/D/B.TXT", "bb");
     Selection sel;
     sel.dir("D");
-    TTextGadget gadget(40);
-    QLabel status;
+    OPPROGRESS progress;
     FILEOPBLOCK op = Request(CM_COPY, "C:\\S", "C:\\T");
-    op.pStatusGadget = &gadget;
-    op.hwndStatus = reinterpret_cast<HWND>(&status);
-    ScriptedBoxes boxes;
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    ASSERT_TRUE(CopyMoveTree(op));
-    EXPECT_EQ("Copying to file C:\\T\\D\\B.TXT...", gadget.GetText());
-    EXPECT_EQ("Copying to file C:\\T\\D\\B.TXT...", status.text().toStdString());
+    op.pProgress = &progress;
+    ScriptedAsker boxes;
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(RunRequest(op));
+    EXPECT_EQ("Copying to file C:\\T\\D\\B.TXT...", progress.Line());
+    EXPECT_EQ(2u, progress.cFilesTotal.load());
+    EXPECT_EQ(2u, progress.cFilesDone.load());
+    EXPECT_EQ(3u, progress.cbTotal.load());
+    EXPECT_EQ(3u, progress.BytesDone());
+    EXPECT_EQ(0u, progress.cbInFlight.load());
     op.nFileOp = CM_MOVE;
     op.targetDir = "C:\\U";
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    ASSERT_TRUE(CopyMoveTree(op));
-    EXPECT_EQ("Cleaning-up directories...", gadget.GetText());
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(RunRequest(op));
+    EXPECT_EQ("Cleaning-up directories...", progress.Line());
 }
 
 TEST_F(CopyMoveTest, UnmakeableTargetDirectoryFailsTheOperation)
@@ -380,21 +374,26 @@ TEST_F(CopyMoveTest, UnmakeableTargetDirectoryFailsTheOperation)
     tree.createFile("T/D", "a file where the directory should go");
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Create Directory", MBID_OK);
     EXPECT_FALSE(Run(CM_COPY, sel, "C:\\T"));
     EXPECT_EQ("Unable to create C:\\T\\D", boxes.shown().at(0).text);
     EXPECT_EQ(MB_OK | MB_ICONHAND, boxes.shown().at(0).flStyle);
-    EXPECT_TRUE(OpFileList.empty());
+    EXPECT_TRUE(lists.OpFileList.empty());
 }
 
 TEST_F(CopyMoveTest, MissingSourceOfAnExistingTarget)
 {
     tree.createFile("T/GONE.TXT", "t");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Source File Not Found", MBID_OK);
-    EXPECT_EQ(COPYMOVE_NOT_DONE, CopyMoveFile(nullptr, "C:\\T\\GONE.TXT", "C:\\S\\GONE.TXT", true));
+    EXPECT_EQ(COPYMOVE_NOT_DONE, CopyMoveFile(boxes, flags, "C:\\T\\GONE.TXT", "C:\\S\\GONE.TXT", true));
     EXPECT_EQ("Unexpected error. Source file doesn't exist.", boxes.shown().at(0).text);
+    EXPECT_EQ(MB_OKCANCEL | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
+    // Its Cancel stops the operation.
+    ScriptedAsker stop;
+    stop.expect("Source File Not Found", MBID_CANCEL);
+    EXPECT_EQ(COPYMOVE_CANCELLED, CopyMoveFile(stop, flags, "C:\\T\\GONE.TXT", "C:\\S\\GONE.TXT", true));
 }
 
 }  // namespace
@@ -440,31 +439,33 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
         const int stuck = 64;
         Selection sel;
         sel.dir("D");
-        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
         for (int i : vanished)
             ::unlink(tree.path("S/D/" + names[i]).c_str());
         const bool bStuck = !bCopy && SetImmutable(tree.path("S/D/" + names[stuck]), true);
 
         std::vector<std::string> expected;
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         for (int i = 0; i < int(names.size()); ++i) {
             const std::string s = "C:\\S\\D\\" + names[i];
             const std::string t = drive + target + "\\D\\" + names[i];
             if (i % 7 == 3 || vanished.count(i)) {
+                // A special file is refused by the copy service itself; a
+                // vanished one fails with the system's reason.
                 expected.push_back(std::string(bCopy ? "Error copying file: " : "Error moving file: ") + s
-                                   + "\n to " + t + ".");
+                                   + "\n to " + t + "." + (vanished.count(i) ? " (No such file or directory)" : ""));
                 boxes.expect(bCopy ? "Can't Copy File" : "Can't Move File", MBID_OK);
             } else if (bStuck && i == stuck) {
                 expected.push_back("Can't remove file on source: " + s
-                                   + ".  This file may be in use by another process.");
+                                   + ".  This file may be in use by another process. (Operation not permitted)");
                 boxes.expect("Can't Remove Source File", MBID_OK);
             }
         }
-        EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", drive + target)));
+        EXPECT_TRUE(RunRequest(Request(op, "C:\\S", drive + target)));
         if (bStuck)
             SetImmutable(tree.path("S/D/" + names[stuck]), false);
         std::vector<std::string> shown;
-        for (const MESSAGEBOXCALL& box : boxes.shown())
+        for (const QUESTION& box : boxes.shown())
             shown.push_back(box.text);
         EXPECT_EQ(expected, shown) << (bCopy ? "copy" : "move");
 
@@ -480,7 +481,7 @@ TEST_F(CopyMoveTest, ManyFailuresInAFreshTargetAreReportedInListOrder)
             EXPECT_EQ(name, targetRead(target + "/D/" + name));
             EXPECT_EQ(bCopy || (bStuck && i == stuck), tree.exists("S/D/" + name)) << name;
         }
-        ClearOperationLists();
+        ClearOperationLists(lists);
         for (int i = 0; i < int(names.size()); ++i)
             ::unlink(tree.path("S/D/" + names[i]).c_str());
         std::filesystem::remove_all(root + "/" + target);
@@ -506,7 +507,7 @@ TEST_F(CopyMoveTest, AMoveWithinOneFileSystemRenames)
     Selection sel;
     sel.dir("D").file("F.TXT");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T"));
     }
     EXPECT_EQ(d, inode("T/D"));
@@ -521,12 +522,12 @@ TEST_F(CopyMoveTest, AMoveWithinOneFileSystemRenames)
     tree.createFile("S/D/OLD.TXT", "old");
     tree.createFile("S/F.TXT", "other f");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Overwrite", MBID_NO);
         Selection back;
         back.dir("D").file("F.TXT");
-        BuildOperationLists(back.list(), "C:\\T", "*.*", "C:\\T");
-        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\T", "C:\\S")));
+        BuildOperationLists(lists, back.list(), "C:\\T", "*.*", "C:\\T");
+        ASSERT_TRUE(RunRequest(Request(CM_MOVE, "C:\\T", "C:\\S")));
     }
     EXPECT_EQ(a, inode("S/D/A.TXT"));
     EXPECT_EQ(b, inode("S/D/SUB/B.TXT"));
@@ -555,7 +556,7 @@ TEST_F(CopyMoveTest, HardLinksStayLinked)
     for (int nThreads : {4, 0}) {
         SetCopyThreadsForTests(nThreads);
         const std::string target = "T" + std::to_string(nThreads);
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\" + target));
         const struct stat a = stat(tree.path(target + "/D/A"));
         EXPECT_EQ(3u, a.st_nlink) << nThreads;
@@ -569,7 +570,7 @@ TEST_F(CopyMoveTest, HardLinksStayLinked)
     const std::string other = tree.mapOtherFileSystem('D');
     if (other.empty())
         GTEST_SKIP() << "no second file system to move across";
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     ASSERT_TRUE(Run(CM_MOVE, sel, "D:"));
     EXPECT_EQ(3u, stat(other + "/D/A").st_nlink);
     EXPECT_EQ(stat(other + "/D/A").st_ino, stat(other + "/D/SUB/C").st_ino);
@@ -599,7 +600,7 @@ TEST_F(CopyMoveTest, CancelAmongManyFilesTouchesNothingBehindIt)
             target = "D:";
             std::ofstream(other + "/C.TXT") << "old";
         }
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Overwrite", MBID_CANCEL);
         EXPECT_FALSE(Run(CM_MOVE, sel, target));
         EXPECT_EQ("new", tree.read("S/C.TXT"));
@@ -633,11 +634,11 @@ TEST_F(CopyMoveTest, ADeferredMoveReadsOnlyWhatItDoesNotRename)
     Selection sel;
     sel.dir("D");
     {
-        ScriptedBoxes boxes;
-        ASSERT_TRUE(BuildOperationListsDeferred(sel.list(), "C:\\S", "*.*", "C:\\S"));
-        EXPECT_TRUE(OpFileList.empty());
-        EXPECT_EQ((std::vector<std::string>{"\\D"}), OpDeferredDirs);
-        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+        ScriptedAsker boxes;
+        ASSERT_TRUE(BuildOperationListsDeferred(lists, sel.list(), "C:\\S", "*.*", "C:\\S"));
+        EXPECT_TRUE(lists.OpFileList.empty());
+        EXPECT_EQ((std::vector<std::string>{"\\D"}), lists.OpDeferredDirs);
+        ASSERT_TRUE(RunRequest(Request(CM_MOVE, "C:\\S", "C:\\T")));
         EXPECT_TRUE(boxes.shown().empty());
     }
     EXPECT_EQ("a", tree.read("T/D/A.TXT"));
@@ -647,18 +648,18 @@ TEST_F(CopyMoveTest, ADeferredMoveReadsOnlyWhatItDoesNotRename)
     // A selection of empty directories holds no file.
     Selection empty;
     empty.dir("EMPTY");
-    EXPECT_FALSE(BuildOperationListsDeferred(empty.list(), "C:\\S", "*.*", "C:\\S"));
-    ClearOperationLists();
+    EXPECT_FALSE(BuildOperationListsDeferred(lists, empty.list(), "C:\\S", "*.*", "C:\\S"));
+    ClearOperationLists(lists);
 
     // Back into S, where D exists: read, and its existing file asked about.
     tree.createFile("S/D/A.TXT", "old");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Use Name", MBID_YES)
             .expect("Confirm Overwrite", MBID_YES)
             .expect("Can't Use Name", MBID_OK);
-        BuildOperationListsDeferred(sel.list(), "C:\\T", "*.*", "C:\\T");
-        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\T", "C:\\S")));
+        BuildOperationListsDeferred(lists, sel.list(), "C:\\T", "*.*", "C:\\T");
+        ASSERT_TRUE(RunRequest(Request(CM_MOVE, "C:\\T", "C:\\S")));
     }
     EXPECT_EQ("a", tree.read("S/D/A.TXT"));
     EXPECT_EQ("odd", tree.read("T/D/odd\\name"));  // left out, and told
@@ -671,10 +672,10 @@ TEST_F(CopyMoveTest, ADeferredMoveReadsOnlyWhatItDoesNotRename)
     Selection later;
     later.file("B.TXT").dir("Z");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Overwrite", MBID_YES, [&] { tree.createFile("T/Z/THERE.TXT", "there"); });
-        BuildOperationListsDeferred(later.list(), "C:\\S", "*.*", "C:\\S");
-        ASSERT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+        BuildOperationListsDeferred(lists, later.list(), "C:\\S", "*.*", "C:\\S");
+        ASSERT_TRUE(RunRequest(Request(CM_MOVE, "C:\\S", "C:\\T")));
     }
     EXPECT_EQ("new b", tree.read("T/B.TXT"));
     EXPECT_EQ("in", tree.read("T/Z/IN.TXT"));
@@ -707,7 +708,7 @@ TEST_F(CopyMoveTest, MovedDirectoriesKeepTheirTimes)
     // Within one file system with a mask, file by file into made directories.
     makeTree();
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\T", "", "*.TXT"));
     }
     EXPECT_EQ(1400000000, mtime(tree.path("T/D")));
@@ -718,7 +719,7 @@ TEST_F(CopyMoveTest, MovedDirectoriesKeepTheirTimes)
     if (other.empty())
         GTEST_SKIP() << "no second file system to move across";
     makeTree();
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     ASSERT_TRUE(Run(CM_MOVE, sel, "D:"));
     EXPECT_EQ(1400000000, mtime(other + "/D"));
     EXPECT_EQ(1400000000, mtime(other + "/D/SUB"));

@@ -9,19 +9,18 @@
 #include "fileops/oplists.h"
 #include "resources/cmids.h"
 #include "tests/fileops/fixtures.h"
-#include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
-class DeleteTest : public ::testing::Test {
+class DeleteTest : public ::testing::Test, protected TestOperation {
 protected:
-    void SetUp() override { ResetConfirmationFlags(); }
-    void TearDown() override { ClearOperationLists(); }
+    void SetUp() override { flags = CONFIRMFLAGS{}; }
+    void TearDown() override { ClearOperationLists(lists); }
     bool Delete(const Selection& sel)
     {
-        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-        return DeleteTree(Request(CM_DELETE, "C:\\S"));
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+        return RunRequest(Request(CM_DELETE, "C:\\S"));
     }
     TestDir tree;
 };
@@ -35,7 +34,7 @@ TEST_F(DeleteTest, DeletesFilesThenDirectoriesChildrenFirst)
     tree.createFile("S/KEEP.TXT", "k");
     Selection sel;
     sel.dir("D").file("F.TXT");
-    ScriptedBoxes boxes;  // no question: every confirmation here is the dialog's
+    ScriptedAsker boxes;  // no question: every confirmation here is the dialog's
     EXPECT_TRUE(Delete(sel));
     EXPECT_FALSE(tree.exists("S/D"));
     EXPECT_FALSE(tree.exists("S/F.TXT"));
@@ -54,7 +53,7 @@ TEST_F(DeleteTest, HiddenFilesBelowAreAskedAboutAndDeletedWithTheirDirectories)
     Selection sel;
     sel.dir("D");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Delete", MBID_NO);
         EXPECT_TRUE(Delete(sel));
         EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\D\\SUB\\.hidden anyway?",
@@ -65,7 +64,7 @@ TEST_F(DeleteTest, HiddenFilesBelowAreAskedAboutAndDeletedWithTheirDirectories)
     EXPECT_FALSE(tree.exists("S/D/.DOT"));
     EXPECT_EQ("h", tree.read("S/D/SUB/.hidden"));  // No keeps it, and its directory
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Delete", MBID_YES);
         EXPECT_TRUE(Delete(sel));
     }
@@ -79,22 +78,23 @@ TEST_F(DeleteTest, ReadOnlyFileIsAskedAboutWhateverTheOptions)
         {MBID_NO, true, false, true},
         {MBID_CANCEL, false, false, false},
     };
-    bConfirmAll = 0;
+    flags.bConfirmAll = 0;
     for (const auto& c : cases) {
         tree.createFile("S/D/A.TXT", "ro");
         tree.createFile("S/D/B.TXT", "b");
         ASSERT_EQ(0, ::chmod(tree.path("S/D/A.TXT").c_str(), 0444));
         Selection sel;
         sel.dir("D");
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Delete", c.answer);
         EXPECT_EQ(c.result, Delete(sel));
         EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\D\\A.TXT anyway?",
                   boxes.shown().at(0).text);
-        EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, boxes.shown().at(0).flStyle);
+        // Inside a selected directory the question offers All.
+        EXPECT_EQ(MB_YESALLNOCANCEL | MB_NOICON, boxes.shown().at(0).flStyle);
         EXPECT_EQ(c.gone, !tree.exists("S/D/A.TXT"));
         EXPECT_EQ(c.laterGone, !tree.exists("S/D/B.TXT"));
-        EXPECT_TRUE(c.result || OpFileList.empty());  // Cancel clears the lists
+        EXPECT_TRUE(c.result || lists.OpFileList.empty());  // Cancel clears the lists
         EXPECT_EQ(c.gone && c.laterGone, !tree.exists("S/D"));
         if (tree.exists("S/D/A.TXT"))
             ::chmod(tree.path("S/D/A.TXT").c_str(), 0644);
@@ -109,20 +109,20 @@ TEST_F(DeleteTest, AFileProtectedAfterTheListsWereBuiltIsLookedAtAgain)
     tree.createFile("S/D/A.TXT", "a");
     Selection sel;
     sel.dir("D");
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
     ASSERT_EQ(0, ::chmod(tree.path("S/D/A.TXT").c_str(), 0444));
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Delete", MBID_NO);
-        EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+        EXPECT_TRUE(RunRequest(Request(CM_DELETE, "C:\\S")));
     }
     EXPECT_EQ("a", tree.read("S/D/A.TXT"));
 
     ::chmod(tree.path("S/D/A.TXT").c_str(), 0644);
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
     ::chmod(tree.path("S/D/A.TXT").c_str(), 0444);
-    ScriptedBoxes boxes;
-    EXPECT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+    ScriptedAsker boxes;
+    EXPECT_TRUE(RunRequest(Request(CM_MOVE, "C:\\S", "C:\\T")));
     EXPECT_EQ("a", tree.read("T/D/A.TXT"));
     EXPECT_FALSE(tree.exists("S/D"));
 }
@@ -137,7 +137,7 @@ TEST_F(DeleteTest, NotFoundAndUndeletableFiles)
     for (ULONG answer : {MBID_NO, MBID_YES}) {
         Selection sel;
         sel.file(".plain");
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Confirm Delete", answer);
         EXPECT_TRUE(Delete(sel));
         EXPECT_EQ("This is a hidden/read-only/or system file. Delete C:\\S\\.plain anyway?",
@@ -148,13 +148,14 @@ TEST_F(DeleteTest, NotFoundAndUndeletableFiles)
     for (ULONG answer : {MBID_YES, MBID_CANCEL}) {
         Selection sel;
         sel.file("GONE").file("GONE2");
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("File Not Found", MBID_NO).expect("Can't Delete", answer);
         if (answer == MBID_YES)
             boxes.expect("File Not Found", MBID_CANCEL);
         EXPECT_FALSE(Delete(sel));
         EXPECT_EQ("Can't find file C:\\S\\GONE. Continue anyway?", boxes.shown().at(0).text);
-        EXPECT_EQ("Unable to delete file C:\\S\\GONE. (It may be in-use by another application,) Continue?",
+        EXPECT_EQ("Unable to delete file C:\\S\\GONE. (It may be in-use by another application,) Continue? "
+                  "(No such file or directory)",
                   boxes.shown().at(1).text);
     }
     EXPECT_TRUE(tree.exists("S/.locked"));
@@ -168,15 +169,15 @@ TEST_F(DeleteTest, AStaleNameNeverStandsForItsCaseVariant)
     tree.createFile("S/README", "upper");
     Selection sel;
     sel.file("readme");
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
     ASSERT_EQ(0, ::unlink(tree.path("S/readme").c_str()));
     for (ULONG answer : {MBID_YES, MBID_NO}) {
-        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-        ScriptedBoxes boxes;
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+        ScriptedAsker boxes;
         boxes.expect("File Not Found", answer);
         if (answer == MBID_NO)
             boxes.expect("Can't Delete", MBID_YES);
-        EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+        EXPECT_TRUE(RunRequest(Request(CM_DELETE, "C:\\S")));
         EXPECT_EQ("Can't find file C:\\S\\readme. Continue anyway?", boxes.shown().at(0).text);
         EXPECT_EQ("upper", tree.read("S/README"));
     }
@@ -192,7 +193,7 @@ TEST_F(DeleteTest, AFileThatCannotBeDeletedAsksAndYesOrNoGoOn)
         tree.createFile("S/B.TXT", "b");
         Selection sel;
         sel.file("A.TXT").file("B.TXT");
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Delete", answer);
         EXPECT_TRUE(Delete(sel));
         EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, boxes.shown().at(0).flStyle);
@@ -216,7 +217,7 @@ TEST_F(DeleteTest, LinksAreRemovedTheirTargetsStayWhole)
     tree.createFile("S/NEIGHBOUR", "n");
     Selection sel;
     sel.dir("D").link("TOP", true);
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     EXPECT_TRUE(Delete(sel));
     EXPECT_FALSE(tree.exists("S/D"));
     EXPECT_FALSE(tree.exists("S/TOP"));
@@ -227,7 +228,8 @@ TEST_F(DeleteTest, LinksAreRemovedTheirTargetsStayWhole)
 
 TEST_F(DeleteTest, AnyOtherOperationIsAProgrammingError)
 {
-    EXPECT_DEATH(DeleteTree(Request(CM_COPY, "C:\\S")), "nFileOp == CM_DELETE.*FILETOOL");
+    FILEOPBLOCK op = Request(CM_COPY, "C:\\S");
+    EXPECT_DEATH(DeleteTree(op), "nFileOp == CM_DELETE.*FILETOOL");
 }
 
 // Names a shell or a pattern would misread, and bytes that are not UTF-8.
@@ -241,10 +243,10 @@ TEST_F(DeleteTest, AwkwardNamesAreCopiedAndDeletedExactly)
     tree.createFile("S/D/plain", "plain");
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    ASSERT_EQ(names.size() + 1, OpFileList.size());
-    ASSERT_TRUE(CopyMoveTree(Request(CM_COPY, "C:\\S", "C:\\T")));
+    ScriptedAsker boxes;
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_EQ(names.size() + 1, lists.OpFileList.size());
+    ASSERT_TRUE(RunRequest(Request(CM_COPY, "C:\\S", "C:\\T")));
     for (const std::string& name : names)
         EXPECT_EQ("[" + name + "]", tree.read("T/D/" + name)) << name;
     EXPECT_EQ("plain", tree.read("T/D/plain"));
@@ -261,9 +263,9 @@ TEST_F(DeleteTest, DeepTreesAreCopiedAndDeleted)
     tree.createFile(rel + "/LEAF.TXT", "leaf");
     Selection sel;
     sel.dir("D");
-    ScriptedBoxes boxes;
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    ASSERT_TRUE(CopyMoveTree(Request(CM_COPY, "C:\\S", "C:\\T")));
+    ScriptedAsker boxes;
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    ASSERT_TRUE(RunRequest(Request(CM_COPY, "C:\\S", "C:\\T")));
     EXPECT_EQ("leaf", tree.read("T" + rel.substr(1) + "/LEAF.TXT"));
     EXPECT_TRUE(Delete(sel));
     EXPECT_FALSE(tree.exists("S/D"));
@@ -313,11 +315,11 @@ TEST_F(OverLimitTest, IsRefusedWholeNeverCut)
     Selection sel;
     sel.dir("D");
     for (int op : {CM_DELETE, CM_MOVE}) {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Path Too Long", MBID_OK);
-        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-        EXPECT_FALSE(op == CM_DELETE ? DeleteTree(Request(op, "C:\\S"))
-                                     : CopyMoveTree(Request(op, "C:\\S", "C:\\T")));
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+        EXPECT_FALSE(op == CM_DELETE ? RunRequest(Request(op, "C:\\S"))
+                                     : RunRequest(Request(op, "C:\\S", "C:\\T")));
         const std::string& text = boxes.shown().at(0).text;
         EXPECT_EQ(0u, text.find("Path too long (more than 4095 bytes), nothing was changed: C:\\S\\D\\xxx"))
             << text;

@@ -5,6 +5,45 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "fileops/copymove.h"
+#include "fileops/deltree.h"
+#include "resources/cmids.h"
+
+namespace {
+
+ScriptedAsker* g_current = nullptr;
+
+// Where no script lives: any question is one the test did not expect.
+class UnexpectedAsker final : public ASKER {
+public:
+    ULONG Ask(const QUESTION& question) override
+    {
+        ADD_FAILURE() << "unexpected question \"" << question.caption << "\": " << question.text;
+        return MBID_CANCEL;
+    }
+};
+UnexpectedAsker g_unexpected;
+
+}  // namespace
+
+ScriptedAsker::ScriptedAsker() : previous_(g_current)
+{
+    g_current = this;
+}
+
+ScriptedAsker::~ScriptedAsker()
+{
+    g_current = previous_;
+}
+
+ULONG ScriptedAsker::Ask(const QUESTION& question)
+{
+    shown_.push_back(question);
+    return script_.Answer(question.caption, question.text);
+}
+
 FILEENTRY& Selection::add(const std::string& name)
 {
     entries_.push_back(std::make_unique<FILEENTRY>());
@@ -51,7 +90,17 @@ FILEOPBLOCK Request(int nFileOp, const std::string& sourceDir, const std::string
     op.sourceDir = sourceDir;
     op.targetDir = targetDir;
     op.renamePattern = pattern;
+    op.pAsker = g_current ? static_cast<ASKER*>(g_current) : &g_unexpected;
     return op;
+}
+
+bool TestOperation::RunRequest(FILEOPBLOCK op)
+{
+    op.lists = std::move(lists);
+    op.confirm = flags;
+    const bool ok = op.nFileOp == CM_DELETE ? DeleteTree(op) : CopyMoveTree(op);
+    lists = std::move(op.lists);
+    return ok;
 }
 
 bool IsSymlinkTo(const std::string& linuxPath, const std::string& target)

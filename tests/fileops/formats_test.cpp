@@ -62,11 +62,11 @@ TEST(FileSizeAndDate, FoundOnlyForPlainFiles)
 
 TEST(ConfirmationFlags, DefaultsAndWhichQuestionIsDue)
 {
-    ResetConfirmationFlags();
-    EXPECT_EQ(0, bConfirmDeleteMove);
-    EXPECT_EQ(0, bConfirmOverwrite);
-    EXPECT_EQ(0, bConfirmCopy);
-    EXPECT_NE(0, bConfirmAll);
+    const CONFIRMFLAGS defaults;
+    EXPECT_EQ(0, defaults.bConfirmDeleteMove);
+    EXPECT_EQ(0, defaults.bConfirmOverwrite);
+    EXPECT_EQ(0, defaults.bConfirmCopy);
+    EXPECT_NE(0, defaults.bConfirmAll);
 
     // flags: deleteMove, overwrite, copy, all -> overwrite, copy, dialog move, drop move, delete
     const struct { int dm, ow, cp, all; bool overwrite, copy, dialogMove, dropMove, del; } cases[] = {
@@ -77,17 +77,13 @@ TEST(ConfirmationFlags, DefaultsAndWhichQuestionIsDue)
         {0, 1, 0, 0, true, false, false, false, false},
     };
     for (const auto& c : cases) {
-        bConfirmDeleteMove = c.dm;
-        bConfirmOverwrite = c.ow;
-        bConfirmCopy = c.cp;
-        bConfirmAll = c.all;
-        EXPECT_EQ(c.overwrite, OverwriteQuestionDue());
-        EXPECT_EQ(c.copy, CopyQuestionDue());
-        EXPECT_EQ(c.dialogMove, DialogMoveQuestionDue());
-        EXPECT_EQ(c.dropMove, DropMoveQuestionDue());
-        EXPECT_EQ(c.del, DeleteQuestionDue());
+        const CONFIRMFLAGS f{c.dm, c.ow, c.cp, c.all};
+        EXPECT_EQ(c.overwrite, OverwriteQuestionDue(f));
+        EXPECT_EQ(c.copy, CopyQuestionDue(f));
+        EXPECT_EQ(c.dialogMove, DialogMoveQuestionDue(f));
+        EXPECT_EQ(c.dropMove, DropMoveQuestionDue(f));
+        EXPECT_EQ(c.del, DeleteQuestionDue(f));
     }
-    ResetConfirmationFlags();
 }
 
 TEST(ConfirmationFlags, OperationQuestionTexts)

@@ -18,28 +18,27 @@
 #include "fileops/oplists.h"
 #include "resources/cmids.h"
 #include "tests/fileops/fixtures.h"
-#include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 
 namespace {
 
-class HeldTreeTest : public ::testing::Test {
+class HeldTreeTest : public ::testing::Test, protected TestOperation {
 protected:
-    void SetUp() override { ResetConfirmationFlags(); }
+    void SetUp() override { flags = CONFIRMFLAGS{}; }
     void TearDown() override
     {
-        ClearOperationLists();
-        ResetConfirmationFlags();
+        ClearOperationLists(lists);
+        flags = CONFIRMFLAGS{};
     }
     ULONG Build(const Selection& sel, const std::string& mask = "*.*")
     {
-        return BuildOperationLists(sel.list(), "C:\\S", mask, "C:\\S");
+        return BuildOperationLists(lists, sel.list(), "C:\\S", mask, "C:\\S");
     }
     bool Run(int nFileOp, const Selection& sel, const std::string& target)
     {
         Build(sel);
-        return nFileOp == CM_DELETE ? DeleteTree(Request(CM_DELETE, "C:\\S"))
-                                    : CopyMoveTree(Request(nFileOp, "C:\\S", target));
+        return nFileOp == CM_DELETE ? RunRequest(Request(CM_DELETE, "C:\\S"))
+                                    : RunRequest(Request(nFileOp, "C:\\S", target));
     }
     ino_t Inode(const std::string& rel) const
     {
@@ -74,18 +73,18 @@ TEST_F(HeldTreeTest, CaseVariantsStayApartInCopiesMovesAndDeletes)
     };
     Selection sel;
     sel.dir("P");
-    bConfirmAll = 0;
-    bConfirmOverwrite = 1;  // a wrong match would have asked here
+    flags.bConfirmAll = 0;
+    flags.bConfirmOverwrite = 1;  // a wrong match would have asked here
     makeProject();
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_COPY, sel, "C:\\T"));
     }
     expectProject(tree.path("T"));
     // A move into a directory where P exists already goes file by file.
     tree.createDir("M/P");
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_MOVE, sel, "C:\\M"));
     }
     expectProject(tree.path("M"));
@@ -94,14 +93,14 @@ TEST_F(HeldTreeTest, CaseVariantsStayApartInCopiesMovesAndDeletes)
     makeProject();
     const std::string other = tree.mapOtherFileSystem('D');
     if (!other.empty()) {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_MOVE, sel, "D:"));
         expectProject(other);
         EXPECT_FALSE(tree.exists("S/P"));
         makeProject();
     }
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         ASSERT_TRUE(Run(CM_DELETE, sel, ""));
     }
     EXPECT_FALSE(tree.exists("S/P"));
@@ -138,12 +137,12 @@ TEST_F(HeldTreeTest, ALinkSwappedInDuringTheQuestionIsNeverFollowed)
         // lists and the engine; here it is the swap itself.
         Build(sel);
         swap();
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.answerAll(MBID_YES);
         if (op == CM_DELETE)
-            EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+            EXPECT_TRUE(RunRequest(Request(CM_DELETE, "C:\\S")));
         else
-            EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", "C:\\T")));
+            EXPECT_TRUE(RunRequest(Request(op, "C:\\S", "C:\\T")));
         expectVictim();
         if (op == CM_MOVE) {
             EXPECT_FALSE(tree.exists("S/tree/sub"));  // moved as a link, with the rest
@@ -159,7 +158,7 @@ TEST_F(HeldTreeTest, ALinkSwappedInDuringTheQuestionIsNeverFollowed)
                 EXPECT_EQ("tree", tree.read(std::string("S/tree/x/") + name)) << name;
             }
         }
-        ClearOperationLists();
+        ClearOperationLists(lists);
         std::filesystem::remove_all(tree.path("S/tree"));
         std::filesystem::remove_all(tree.path("T"));
     }
@@ -176,7 +175,7 @@ TEST_F(HeldTreeTest, ALinkInTheTargetTreeIsRefusedAndTheRestGoesOn)
     Selection sel;
     sel.dir("tree");
     for (int op : {CM_COPY, CM_MOVE}) {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Create Directory", MBID_OK);
         EXPECT_TRUE(Run(op, sel, "C:\\T"));
         EXPECT_EQ("Unable to create C:\\T\\tree", boxes.shown().at(0).text);
@@ -192,7 +191,7 @@ TEST_F(HeldTreeTest, ALinkInTheTargetTreeIsRefusedAndTheRestGoesOn)
     tree.createSymlink("U/D/SUB", tree.path("ELSEWHERE"));
     Selection dsel;
     dsel.dir("D");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Create Directory", MBID_OK);
     EXPECT_TRUE(Run(CM_COPY, dsel, "C:\\U"));
     EXPECT_EQ("Unable to create C:\\U\\D\\SUB", boxes.shown().at(0).text);
@@ -209,7 +208,7 @@ TEST_F(HeldTreeTest, HiddenTargetsGetTheOverwriteQuestion)
     tree.createFile("T/.bashrc", "old");
     Selection sel;
     sel.file(".bashrc");
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Confirm Overwrite", MBID_NO);
     EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));
     EXPECT_EQ(0u, boxes.shown().at(0).text.find("Replace file: C:\\T\\.bashrc (3 bytes, "));
@@ -226,18 +225,18 @@ TEST_F(HeldTreeTest, NamesHoldingABackslashAreLeftOutAndTold)
     sel.dir("D");
     EXPECT_EQ(1u, Build(sel));
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Use Name", MBID_NO);
-        EXPECT_FALSE(AskAboutLeftOut(nullptr));
+        EXPECT_FALSE(AskAboutLeftOut(boxes, lists));
         EXPECT_EQ("The name C:\\S\\D\\odd\\name holds a backslash, which no path here can name. It will be "
                   "left out. Continue?",
                   boxes.shown().at(0).text);
         EXPECT_EQ(MB_YESNO | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
     }
-    ScriptedBoxes boxes;
+    ScriptedAsker boxes;
     boxes.expect("Can't Use Name", MBID_YES).expect("Can't Use Name", MBID_OK);
-    ASSERT_TRUE(AskAboutLeftOut(nullptr));
-    EXPECT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "C:\\T")));
+    ASSERT_TRUE(AskAboutLeftOut(boxes, lists));
+    EXPECT_TRUE(RunRequest(Request(CM_MOVE, "C:\\S", "C:\\T")));
     EXPECT_EQ("The name C:\\S\\D\\odd\\name holds a backslash and was left out.", boxes.shown().at(1).text);
     EXPECT_EQ("a", tree.read("T/D/A.TXT"));
     EXPECT_EQ("odd", tree.read("S/D/odd\\name"));  // its directory stays with it
@@ -256,18 +255,18 @@ TEST_F(HeldTreeTest, UnreadableDirectoriesAreToldAndNeverCopiedEmpty)
     sel.dir("D");
     for (int op : {CM_COPY, CM_MOVE, CM_DELETE}) {
         Build(sel);
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         boxes.expect("Can't Read Directory", MBID_YES).expect("Can't Read Directory", MBID_OK);
-        ASSERT_TRUE(AskAboutLeftOut(nullptr));
+        ASSERT_TRUE(AskAboutLeftOut(boxes, lists));
         EXPECT_EQ("Can't read directory C:\\S\\D\\LOCKED. Its contents will be left out. Continue?",
                   boxes.shown().at(0).text);
-        EXPECT_TRUE(op == CM_DELETE ? DeleteTree(Request(CM_DELETE, "C:\\S"))
-                                    : CopyMoveTree(Request(op, "C:\\S", "C:\\T" + std::to_string(op))));
+        EXPECT_TRUE(op == CM_DELETE ? RunRequest(Request(CM_DELETE, "C:\\S"))
+                                    : RunRequest(Request(op, "C:\\S", "C:\\T" + std::to_string(op))));
         EXPECT_EQ("The contents of directory C:\\S\\D\\LOCKED were left out: it can't be read.",
                   boxes.shown().at(1).text);
         EXPECT_FALSE(tree.exists("T" + std::to_string(op) + "/D/LOCKED"));
         EXPECT_TRUE(tree.exists("S/D/LOCKED"));
-        ClearOperationLists();
+        ClearOperationLists(lists);
         tree.createFile("S/D/A.TXT", "a");
     }
 }

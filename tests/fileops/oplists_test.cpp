@@ -9,12 +9,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class OpListsTest : public ::testing::Test {
+class OpListsTest : public ::testing::Test, protected TestOperation {
 protected:
     void SetUp() override { ResetProgramCompareForTests(); }
     void TearDown() override
     {
-        ClearOperationLists();
+        ClearOperationLists(lists);
         ResetProgramCompareForTests();
     }
     TestDir tree;
@@ -36,19 +36,19 @@ TEST_F(OpListsTest, ExpandsSubtreesSortedWithHiddenEntries)
 
     Selection sel;
     sel.file("TOP.TXT", 3).dir("D");
-    EXPECT_EQ(7u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ(7u, BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S"));
     // Case-sensitive until the program switches: "Z" and "b" sort as bytes.
     EXPECT_EQ((Strings{"\\D\\.DOTDIR\\IN.TXT", "\\D\\.hidden", "\\D\\A.TXT", "\\D\\Z\\X.DOC",
                        "\\D\\Z\\Y.TXT", "\\D\\b.txt", "\\TOP.TXT"}),
-              OpFileList);
-    EXPECT_EQ((Strings{"\\D", "\\D\\.DOTDIR", "\\D\\EMPTY", "\\D\\Z"}), OpDirList);
-    EXPECT_EQ(3u + 1 + 2 + 3 + 4 + 6 + 3, OpTotalBytes);
+              lists.OpFileList);
+    EXPECT_EQ((Strings{"\\D", "\\D\\.DOTDIR", "\\D\\EMPTY", "\\D\\Z"}), lists.OpDirList);
+    EXPECT_EQ(3u + 1 + 2 + 3 + 4 + 6 + 3, lists.OpTotalBytes);
 
     SetProgramCompareIgnoreCase();
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
     EXPECT_EQ((Strings{"\\D\\.DOTDIR\\IN.TXT", "\\D\\.hidden", "\\D\\A.TXT", "\\D\\b.txt",
                        "\\D\\Z\\X.DOC", "\\D\\Z\\Y.TXT", "\\TOP.TXT"}),
-              OpFileList);
+              lists.OpFileList);
 }
 
 TEST_F(OpListsTest, ViewMaskFiltersFilesAtEveryDepthButNoDirectory)
@@ -60,9 +60,9 @@ TEST_F(OpListsTest, ViewMaskFiltersFilesAtEveryDepthButNoDirectory)
     tree.createFile("S/TOP.DOC");
     Selection sel;
     sel.dir("D").file("TOP.DOC");
-    EXPECT_EQ(3u, BuildOperationLists(sel.list(), "C:\\S", "*.TXT", "C:\\S"));
-    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\SUB\\C.TXT", "\\TOP.DOC"}), OpFileList);
-    EXPECT_EQ((Strings{"\\D", "\\D\\OTHER", "\\D\\SUB"}), OpDirList);
+    EXPECT_EQ(3u, BuildOperationLists(lists, sel.list(), "C:\\S", "*.TXT", "C:\\S"));
+    EXPECT_EQ((Strings{"\\D\\A.TXT", "\\D\\SUB\\C.TXT", "\\TOP.DOC"}), lists.OpFileList);
+    EXPECT_EQ((Strings{"\\D", "\\D\\OTHER", "\\D\\SUB"}), lists.OpDirList);
 }
 
 TEST_F(OpListsTest, EmptyDirectoriesCountNothing)
@@ -70,8 +70,8 @@ TEST_F(OpListsTest, EmptyDirectoriesCountNothing)
     tree.createDir("S/E1/E2");
     Selection sel;
     sel.dir("E1");
-    EXPECT_EQ(0u, BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S"));
-    EXPECT_EQ((Strings{"\\E1", "\\E1\\E2"}), OpDirList);
+    EXPECT_EQ(0u, BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ((Strings{"\\E1", "\\E1\\E2"}), lists.OpDirList);
 }
 
 TEST_F(OpListsTest, LinksAreEntriesOfTheirOwnNeverFollowed)
@@ -84,29 +84,29 @@ TEST_F(OpListsTest, LinksAreEntriesOfTheirOwnNeverFollowed)
     tree.createSymlink("S/TOPLINK", tree.path("OUT"));
     Selection sel;
     sel.dir("D").link("TOPLINK", true);
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    EXPECT_EQ((Strings{"\\D\\DANGLING", "\\D\\F.TXT", "\\D\\SELF", "\\D\\TOOUT", "\\TOPLINK"}), OpFileList);
-    EXPECT_EQ((Strings{"\\D"}), OpDirList);
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    EXPECT_EQ((Strings{"\\D\\DANGLING", "\\D\\F.TXT", "\\D\\SELF", "\\D\\TOOUT", "\\TOPLINK"}), lists.OpFileList);
+    EXPECT_EQ((Strings{"\\D"}), lists.OpDirList);
 }
 
 TEST_F(OpListsTest, TotalIsSixtyFourBits)
 {
     Selection sel;
     sel.file("BIG1", 3'000'000'000ull).file("BIG2", 3'000'000'000ull);
-    BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-    EXPECT_EQ(6'000'000'000ull, OpTotalBytes);
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    EXPECT_EQ(6'000'000'000ull, lists.OpTotalBytes);
 }
 
 TEST_F(OpListsTest, StartsFromEmptyListsEveryTime)
 {
     Selection first;
     first.file("A");
-    BuildOperationLists(first.list(), "C:\\S", "*.*", "C:\\S");
+    BuildOperationLists(lists, first.list(), "C:\\S", "*.*", "C:\\S");
     Selection second;
     second.file("B", 7);
-    EXPECT_EQ(1u, BuildOperationLists(second.list(), "C:\\S", "*.*", "C:\\S"));
-    EXPECT_EQ((Strings{"\\B"}), OpFileList);
-    EXPECT_EQ(7u, OpTotalBytes);
+    EXPECT_EQ(1u, BuildOperationLists(lists, second.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ((Strings{"\\B"}), lists.OpFileList);
+    EXPECT_EQ(7u, lists.OpTotalBytes);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/overwrite.h"
-#include "tests/support/responder.h"
+#include "tests/fileops/fixtures.h"
 #include "tests/support/testdir.h"
 
 TEST(OverwriteQuestion, NamesTheTargetAndTheSourceAndTurnsTheAnswerIntoAResult)
@@ -24,12 +24,13 @@ TEST(OverwriteQuestion, NamesTheTargetAndTheSourceAndTurnsTheAnswerIntoAResult)
         {0, 0, 0, COPYMOVE_DONE},
     };
     for (const auto& c : cases) {
-        bConfirmOverwrite = c.overwrite;
-        bConfirmAll = c.all;
-        ScriptedBoxes boxes;
+        CONFIRMFLAGS flags;
+        flags.bConfirmOverwrite = c.overwrite;
+        flags.bConfirmAll = c.all;
+        ScriptedAsker boxes;
         if (c.answer)
             boxes.expect("Confirm Overwrite", c.answer);
-        EXPECT_EQ(c.result, AskOverwrite(nullptr, "C:\\T\\.profile", "what the source is"));
+        EXPECT_EQ(c.result, AskOverwrite(boxes, flags, "C:\\T\\.profile", "what the source is"));
         ASSERT_EQ(c.answer ? 1u : 0u, boxes.shown().size());
         if (!c.answer)
             continue;
@@ -40,5 +41,4 @@ TEST(OverwriteQuestion, NamesTheTargetAndTheSourceAndTurnsTheAnswerIntoAResult)
         EXPECT_EQ(suffix, text.substr(text.size() - suffix.size()));
         EXPECT_EQ(MB_YESNOCANCEL | MB_NOICON, boxes.shown()[0].flStyle);
     }
-    ResetConfirmationFlags();
 }

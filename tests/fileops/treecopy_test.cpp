@@ -20,7 +20,6 @@
 #include "tests/fileops/fixtures.h"
 #include "tests/filesys/xattrprobe.h"
 #include "tests/support/fileattrs.h"
-#include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -117,12 +116,12 @@ TEST(TreeCopy, KeepsWhatCpAKeeps)
     tree.createDir("CPA");
     ASSERT_EQ(std::system(("cp -a '" + d + "' '" + cpa + "/'").c_str()), 0);
     {
-        ScriptedBoxes boxes;
+        ScriptedAsker boxes;
         Selection sel;
         sel.dir("D");
-        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
-        ASSERT_TRUE(CopyMoveTree(Request(CM_COPY, "C:\\S", "C:\\T")));
-        ClearOperationLists();
+        FILEOPBLOCK op = Request(CM_COPY, "C:\\S", "C:\\T");
+        BuildOperationLists(op.lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+        ASSERT_TRUE(CopyMoveTree(op));
     }
 
     std::vector<std::string> differences;

@@ -50,11 +50,6 @@ struct Scene {
         dir.createFile("W/TREE/IN/Y.TXT", "y");
         dir.createDir("d/OLD");
     }
-    ~Scene()
-    {
-        ClearOperationLists();
-        ResetConfirmationFlags();
-    }
 
     // The entries of C:\W named in `names` as the file list has them; a name
     // ending in "/" is a directory.
@@ -69,13 +64,7 @@ struct Scene {
         return selection.list();
     }
 
-    static void SetSwitches(const Switches& s)
-    {
-        bConfirmDeleteMove = s.deleteMove;
-        bConfirmOverwrite = s.overwrite;
-        bConfirmCopy = s.copy;
-        bConfirmAll = s.all;
-    }
+    void SetSwitches(const Switches& s) { flags = CONFIRMFLAGS{s.deleteMove, s.overwrite, s.copy, s.all}; }
 
     // Runs the dialog for op on the selection, types the destination (unless
     // it is a delete) and presses OK; checks every box shown against the
@@ -87,7 +76,7 @@ struct Scene {
         ScriptedBoxes boxes;
         for (const ExpectedBox& box : expected)
             boxes.expect(box.caption, box.answer);
-        DFileChangeDlg dlg(nullptr, "C:\\W", op, Select(names), "*.*");
+        DFileChangeDlg dlg(nullptr, "C:\\W", op, Select(names), "*.*", flags);
         TDialog::QueueTestScript([&](TDialog& d) {
             if (op != CM_DELETE)
                 d.Type(IDC_TO, typed);
@@ -109,6 +98,7 @@ struct Scene {
 
     TestDir dir{"D=d"};
     Selection selection;
+    CONFIRMFLAGS flags;
 };
 
 TEST(FileChangeDlg, SetUpFollowsTheOperation)
@@ -130,7 +120,7 @@ TEST(FileChangeDlg, SetUpFollowsTheOperation)
         SCOPED_TRACE(c.title);
         Selection sel;
         sel.file("A.TXT", 5).dir("TREE").file("B.TXT", 3);
-        DFileChangeDlg dlg(nullptr, "C:\\W", c.op, sel.list(), "*.*");
+        DFileChangeDlg dlg(nullptr, "C:\\W", c.op, sel.list(), "*.*", s.flags);
         TDialog::QueueTestScript([&](TDialog& d) {
             EXPECT_EQ(c.title, WinQueryWindowText(d.HWindow()));
             EXPECT_EQ(c.okEnabled, d.IsItemEnabled(DID_OK));
@@ -151,7 +141,7 @@ TEST(FileChangeDlg, OkIsEnabledWhileTheDestinationHoldsText)
 {
     for (int op : {CM_MOVE, CM_COPY}) {
         Scene s;
-        DFileChangeDlg dlg(nullptr, "C:\\W", op, s.Select({"A.TXT"}), "*.*");
+        DFileChangeDlg dlg(nullptr, "C:\\W", op, s.Select({"A.TXT"}), "*.*", s.flags);
         std::vector<bool> enabled;
         TDialog::QueueTestScript([&](TDialog& d) {
             d.Type(IDC_TO, "X");
@@ -179,7 +169,7 @@ TEST(FileChangeDlg, KeysGoFirstToTheDestinationOrToOk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
         Scene s;
-        DFileChangeDlg dlg(nullptr, "C:\\W", c.op, s.Select({"A.TXT"}), "*.*");
+        DFileChangeDlg dlg(nullptr, "C:\\W", c.op, s.Select({"A.TXT"}), "*.*", s.flags);
         TDialog::QueueTestScript([&](TDialog& d) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(d.Dialog()));
             EXPECT_EQ(d.Control(c.focus), QApplication::focusWidget());
@@ -198,9 +188,9 @@ TEST(FileChangeDlg, KeysGoFirstToTheDestinationOrToOk)
 TEST(FileChangeDlg, TheFromFieldIsShownOnly)
 {
     Scene s;
-    Scene::SetSwitches(kAllOff);
+    s.SetSwitches(kAllOff);
     ScriptedBoxes boxes;
-    DFileChangeDlg dlg(nullptr, "C:\\W", CM_COPY, s.Select({"A.TXT"}), "*.*");
+    DFileChangeDlg dlg(nullptr, "C:\\W", CM_COPY, s.Select({"A.TXT"}), "*.*", s.flags);
     TDialog::QueueTestScript([](TDialog& d) {
         d.Type(IDC_FROM, "B.TXT");
         d.Type(IDC_TO, "SUB");
@@ -216,7 +206,7 @@ TEST(FileChangeDlg, AnUnknownOperationIsReported)
     Scene s;
     ScriptedBoxes boxes;
     boxes.expect("Error", MBID_OK);
-    DFileChangeDlg dlg(nullptr, "C:\\W", 104, s.Select({"A.TXT"}), "*.*");
+    DFileChangeDlg dlg(nullptr, "C:\\W", 104, s.Select({"A.TXT"}), "*.*", s.flags);
     TDialog::QueueTestScript([](TDialog& d) {
         EXPECT_EQ("", WinQueryWindowText(d.HWindow()));
         d.Press(DID_CANCEL);
@@ -315,7 +305,6 @@ TEST(FileChangeDlg, CopyAndMoveFollowTheDestinationAndTheAnswers)
             EXPECT_EQ(content, fresh.dir.read(path)) << path;
         for (const std::string& path : c.absent)
             EXPECT_FALSE(fresh.dir.exists(path)) << path;
-        EXPECT_TRUE(OpFileList.empty() && OpDirList.empty());
     }
 }
 
@@ -419,13 +408,13 @@ TEST(FileChangeDlg, ALinkSwappedInWhileTheQuestionIsOpenIsNotFollowed)
         s.dir.createFile(std::string("W/tree/sub/") + name, "mine");
         s.dir.createFile(std::string("victim/") + name, "victim");
     }
-    Scene::SetSwitches(kDefaults);
+    s.SetSwitches(kDefaults);
     ScriptedBoxes boxes;
     boxes.expect("Confirm Delete", MBID_YES, [&] {
         ASSERT_EQ(0, ::rename(s.dir.path("W/tree/sub").c_str(), s.dir.path("W/tree/x").c_str()));
         s.dir.createSymlink("W/tree/sub", "../../victim");
     });
-    DFileChangeDlg dlg(nullptr, "C:\\W", CM_DELETE, s.Select({"tree/"}), "*.*");
+    DFileChangeDlg dlg(nullptr, "C:\\W", CM_DELETE, s.Select({"tree/"}), "*.*", s.flags);
     TDialog::QueueTestScript([](TDialog& d) { d.Press(DID_OK); });
     dlg.Execute();
     for (const char* name : {"f1", "f2", "f3"})

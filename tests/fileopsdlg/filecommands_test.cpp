@@ -16,9 +16,6 @@ namespace {
 
 class FileCommandsTest : public ShellTest {
 protected:
-    void SetUp() override { ResetConfirmationFlags(); }
-    void TearDown() override { ResetConfirmationFlags(); }
-
     // Lists the directory of tree row `row` and selects the named entries.
     void SelectFiles(int row, const std::vector<std::string>& names)
     {
@@ -63,7 +60,7 @@ TEST_F(FileCommandsTest, CopyMoveAndDeleteActOnTheSelectionAndRefillTheList)
 
     // F7: two files renamed by a pattern; they leave the list.
     SelectFiles(0, {"A.TXT", "B.TXT"});
-    bConfirmAll = 0;
+    main->Confirmation().bConfirmAll = 0;
     TDialog::QueueTestScript([](TDialog& d) {
         EXPECT_EQ("A.TXT, B.TXT", d.GetItemText(IDC_FROM));
         d.Type(IDC_TO, "*.BAK");
@@ -77,7 +74,7 @@ TEST_F(FileCommandsTest, CopyMoveAndDeleteActOnTheSelectionAndRefillTheList)
 
     // Del: a selected tree.
     SelectFiles(0, {"TREE"});
-    bConfirmAll = 1;
+    main->Confirmation().bConfirmAll = 1;
     boxes->expect("Confirm Delete", MBID_YES);
     TDialog::QueueTestScript([](TDialog& d) {
         EXPECT_EQ("Delete", WinQueryWindowText(d.HWindow()));
@@ -103,7 +100,8 @@ TEST_F(FileCommandsTest, ConfirmationSwitchesGovernTheCommandsQuestions)
         d.Press(DID_OK);
     });
     Command(CM_CONFIRMATION);
-    EXPECT_EQ(0, bConfirmAll + bConfirmCopy + bConfirmDeleteMove + bConfirmOverwrite);
+    const CONFIRMFLAGS& flags = main->Confirmation();
+    EXPECT_EQ(0, flags.bConfirmAll + flags.bConfirmCopy + flags.bConfirmDeleteMove + flags.bConfirmOverwrite);
 
     // Every question off: OK acts at once (no box is scripted).
     SelectFiles(0, {"A.TXT"});

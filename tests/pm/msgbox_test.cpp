@@ -104,6 +104,9 @@ TEST(MessageBox, RealBoxAnswersKeys)
         {MB_OKCANCEL, Qt::Key_Escape, MBID_CANCEL},
         {MB_YESNO, Qt::Key_N, MBID_NO},
         {MB_ENTER, Qt::Key_Return, MBID_ENTER},
+        {MB_YESALLNOCANCEL, Qt::Key_A, MBID_ALL},
+        {MB_YESALLNOCANCEL, Qt::Key_Y, MBID_YES},
+        {MB_YESALLNOCANCEL, Qt::Key_Escape, MBID_CANCEL},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnswerWithKey(c.style, c.key), c.answer) << "style " << std::hex << c.style;

@@ -16,6 +16,7 @@
 #include "ui_dlg1006.h"
 #include "ui_dlg1007.h"
 #include "ui_dlg1008.h"
+#include "ui_dlg1009.h"
 #include "ui_dlg2000.h"
 
 #include <QAbstractButton>
@@ -118,7 +119,18 @@ const std::vector<TEMPLATE> &Templates()
             {NOID, "QLabel", "Current Directory:"},
             {IDC_CURDIR, "QLabel", "Current Directory:"},
             {IDC_STATUS, "QLabel", ""},
+            {IDC_PROGRESSBAR, "QProgressBar", nullptr},
+            {IDC_PROGRESSFILES, "QLabel", ""},
+            {IDC_PROGRESSBYTES, "QLabel", ""},
+            {IDC_PROGRESSSPEED, "QLabel", ""},
             {OK, "QPushButton", "OK"},
+            {CANCEL, "QPushButton", "Cancel"}}},
+        {IDD_PROGRESS, "", SetUp<Ui::DProgressDlg>, {
+            {IDC_STATUS, "QLabel", ""},
+            {IDC_PROGRESSBAR, "QProgressBar", nullptr},
+            {IDC_PROGRESSFILES, "QLabel", ""},
+            {IDC_PROGRESSBYTES, "QLabel", ""},
+            {IDC_PROGRESSSPEED, "QLabel", ""},
             {CANCEL, "QPushButton", "Cancel"}}},
         {IDD_PROPERTIES, "Properties", SetUp<Ui::DFilePropertiesDlg>, {
             {IDC_PROPFILENAME, "QLabel", "File Name"},
@@ -275,9 +287,12 @@ TEST(Templates, EveryControlByIdWithItsClassAndText)
         EXPECT_EQ(withId, int(tpl.controls.size()));
         EXPECT_EQ(int(ControlsWithId(&dialog, NOID).size()), unnamedExpected);
 
-        auto *ok = qobject_cast<QPushButton *>(ControlsWithId(&dialog, OK).at(0));
-        ASSERT_NE(ok, nullptr);
-        EXPECT_TRUE(ok->isDefault());
+        // OK is the default button; a window that only shows progress has
+        // Cancel alone.
+        const std::vector<QWidget *> oks = ControlsWithId(&dialog, OK);
+        auto *def = qobject_cast<QPushButton *>(oks.empty() ? ControlsWithId(&dialog, CANCEL).at(0) : oks.at(0));
+        ASSERT_NE(def, nullptr);
+        EXPECT_TRUE(def->isDefault());
     }
 }
 

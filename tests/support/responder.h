@@ -2,12 +2,12 @@
 // with its answer; any other box fails the test.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/pm/pmwin.h"
+#include "tests/support/answerscript.h"
 
 class ScriptedBoxes {
 public:
@@ -17,16 +17,18 @@ public:
     // Answer the next box with `answer`. A non-empty caption must match.
     // whileOpen runs before the answer, as another program could act while
     // the question is on the screen.
-    ScriptedBoxes& expect(const std::string& caption, ULONG answer, std::function<void()> whileOpen = {});
+    ScriptedBoxes& expect(const std::string& caption, ULONG answer, std::function<void()> whileOpen = {})
+    {
+        script_.expect(caption, answer, std::move(whileOpen));
+        return *this;
+    }
     // Answer every box with `answer` without a script (benchmarks, bulk tests).
-    void answerAll(ULONG answer) { answerAll_ = answer; }
+    void answerAll(ULONG answer) { script_.answerAll(answer); }
 
     const std::vector<MESSAGEBOXCALL>& shown() const { return shown_; }
 
 private:
-    struct Step { std::string caption; ULONG answer; std::function<void()> whileOpen; };
-    std::deque<Step> script_;
+    AnswerScript script_;
     std::vector<MESSAGEBOXCALL> shown_;
-    ULONG answerAll_ = 0;
     MessageBoxResponder previous_;
 };

@@ -1,0 +1,123 @@
+#include "fileops/filechange.h"
+
+#include "fileops/confirm.h"
+#include "fileops/copymove.h"
+#include "fileops/deltree.h"
+#include "fileops/filetool_p.h"
+#include "fileops/leftout.h"
+#include "fileops/opprogress.h"
+#include "fileops/pathmask.h"
+#include "resources/cmids.h"
+
+namespace {
+
+int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
+{
+    const bool bMove = op.nFileOp == CM_MOVE;
+    // The question names the target as split, before it is completed.
+    if (bMove ? DialogMoveQuestionDue(op.confirm) : CopyQuestionDue(op.confirm)) {
+        if (FiletoolBox(op, CopyMoveQuestionText(bMove, nFiles, op.lists.OpTotalBytes, targetDir),
+                        CopyMoveQuestionCaption(bMove), MB_YESNOCANCEL)
+            != MBID_YES)
+            return FILECHANGE_CANCELLED;
+    }
+
+    const TargetState state = CompleteTargetDirectory(&targetDir, op.sourceDir);
+    // A target no path can name is refused before the question to create it.
+    if (targetDir.size() > MAX_PATH_BYTES) {
+        ShowPathOverLimit(*op.pAsker, targetDir);
+        return FILECHANGE_FAILED;
+    }
+    switch (state) {
+    case TargetState::BadDrive:
+        FiletoolBox(op, "Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        return FILECHANGE_FAILED;
+    case TargetState::Missing:
+        // The engine makes every missing level.
+        if (FiletoolBox(op, "Destination directory " + targetDir + " does not exist. Create?",
+                        "Confirm Directory Create", MB_YESNOCANCEL)
+            != MBID_YES)
+            return FILECHANGE_CANCELLED;
+        break;
+    case TargetState::Exists:
+        break;
+    }
+
+    op.targetDir = targetDir;
+    if (!CopyMoveTree(op)) {
+        // Stopped by Cancel in the progress: the user knows, and nothing
+        // failed.
+        if (CancelPressed(op))
+            return FILECHANGE_CANCELLED;
+        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
+        return FILECHANGE_FAILED;
+    }
+    return FILECHANGE_DONE;
+}
+
+int Delete(FILEOPBLOCK& op, ULONG nFiles)
+{
+    if (DeleteQuestionDue(op.confirm)) {
+        if (FiletoolBox(op, DeleteQuestionText(nFiles, op.lists.OpTotalBytes, op.targetDir), DeleteQuestionCaption(),
+                        MB_YESNOCANCEL)
+            != MBID_YES)
+            return FILECHANGE_CANCELLED;
+    }
+    if (!DeleteTree(op)) {
+        if (CancelPressed(op))
+            return FILECHANGE_CANCELLED;
+        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
+        return FILECHANGE_FAILED;
+    }
+    return FILECHANGE_DONE;
+}
+
+}  // namespace
+
+QUESTION FileChangeFailed(int nFileOp)
+{
+    if (nFileOp == CM_DELETE)
+        return {"Delete Failed", "Can't delete files!", MB_OK | MB_ICONHAND};
+    return {"Copy Files Failed", nFileOp == CM_MOVE ? "Can't move files!" : "Can't copy files!", MB_OK | MB_ICONHAND};
+}
+
+int PerformFileChange(FILECHANGE& change)
+{
+    FILEOPBLOCK& op = change.op;
+    FILETOOL_ASSERT(op.pAsker != nullptr);
+    std::string targetDir;
+    std::string pattern;
+    SplitDestination(change.destination, op.sourceDir, &targetDir, &pattern);
+
+    ShowProgress(op, "Computing total size...");
+    std::vector<FILEENTRY*> selection;
+    selection.reserve(change.selection.size());
+    for (FILEENTRY& entry : change.selection)
+        selection.push_back(&entry);
+    if (op.pProgress)
+        op.lists.pfCancel = &op.pProgress->fCancel;
+    // A move that asks no question needs no count: what it renames whole is
+    // never read.
+    const bool bDefer = op.nFileOp == CM_MOVE && !DialogMoveQuestionDue(op.confirm);
+    const ULONG nFiles =
+        bDefer ? ULONG(BuildOperationListsDeferred(op.lists, selection, op.sourceDir, change.viewMask, op.sourceDir))
+               : BuildOperationLists(op.lists, selection, op.sourceDir, change.viewMask, op.sourceDir);
+    int result = FILECHANGE_FAILED;
+    if (CancelPressed(op)) {
+        result = FILECHANGE_CANCELLED;
+    } else if (!AskAboutLeftOut(*op.pAsker, op.lists)) {
+        result = FILECHANGE_CANCELLED;
+    } else if (nFiles == 0) {
+        FiletoolBox(op, "Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        ShowProgress(op, "");
+        op.renamePattern = pattern;
+        op.targetDir = targetDir;
+        if (op.nFileOp == CM_COPY || op.nFileOp == CM_MOVE)
+            result = CopyOrMove(op, nFiles, targetDir);
+        else if (op.nFileOp == CM_DELETE)
+            result = Delete(op, nFiles);
+    }
+    ClearOperationLists(op.lists);
+    return result;
+}

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -435,4 +436,65 @@ TEST(FileChangeDlg, NoToWhatIsLeftOutCancelsTheOperation)
                         "left out. Continue?",
                         MB_YESNO | MB_ICONEXCLAMATION, MBID_NO}}));
     EXPECT_EQ("x", s.dir.read("W/TREE/X.TXT"));
+}
+
+// Regression: the copy ran on the window thread, which painted nothing
+// and answered nothing until the end, and Cancel and Escape did nothing.
+// The operation runs on a worker thread: the dialog stays open with its
+// meter, and Cancel, Escape or Close stops the operation after the file in
+// hand, with no failure to report.
+TEST(FileChangeDlg, CancelEscapeAndCloseStopTheRunningOperation)
+{
+    const struct { const char* what; std::function<void(TDialog&)> stop; } cases[] = {
+        {"Cancel", [](TDialog& d) { d.Press(DID_CANCEL); }},
+        {"Escape", [](TDialog& d) { QTest::keyClick(d.Dialog(), Qt::Key_Escape); }},
+        {"Close", [](TDialog& d) { d.CloseFromSystemMenu(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        for (const char* name : {"C1", "C2", "C3", "C4"})
+            s.dir.createFile(std::string("W/TREE/") + name, "new");
+        s.dir.createFile("W/SUB/TREE/C2", "old");
+        s.SetSwitches({0, 1, 0, 0});
+        DFileChangeDlg dlg(nullptr, "C:\\W", CM_COPY, s.Select({"TREE/"}), "*.*", s.flags);
+        ScriptedBoxes boxes;
+        bool stillOpen = false;
+        boxes.expect("Confirm Overwrite", MBID_YES, [&] {
+            // The worker waits for this answer; the dialog is live meanwhile.
+            EXPECT_TRUE(dlg.IsItemShown(IDC_PROGRESSBAR));
+            EXPECT_EQ("1 of 6 files", dlg.GetItemText(IDC_PROGRESSFILES));
+            EXPECT_EQ("3 bytes of 14 bytes", dlg.GetItemText(IDC_PROGRESSBYTES));
+            EXPECT_FALSE(dlg.IsItemEnabled(DID_OK));
+            c.stop(dlg);
+            stillOpen = dlg.IsRunning();
+        });
+        TDialog::QueueTestScript([](TDialog& d) {
+            EXPECT_FALSE(d.IsItemShown(IDC_PROGRESSBAR));  // hidden until it runs
+            d.Type(IDC_TO, "SUB");
+            d.Press(DID_OK);
+        });
+        EXPECT_EQ(DID_CANCEL, dlg.Execute());
+        EXPECT_TRUE(stillOpen) << "the dialog closed under the running operation";
+        EXPECT_EQ(1u, boxes.shown().size()) << "a Cancel is no failure to report";
+        EXPECT_EQ("new", s.dir.read("W/SUB/TREE/C1"));
+        EXPECT_EQ("old", s.dir.read("W/SUB/TREE/C2"));  // the copy in hand is dropped
+        for (const char* later : {"C3", "C4", "X.TXT"})
+            EXPECT_FALSE(s.dir.exists(std::string("W/SUB/TREE/") + later)) << later;
+    }
+}
+
+TEST(FileChangeDlg, TheMeterTexts)
+{
+    EXPECT_EQ("0 of 1 file", OperationRun::FilesText(0, 1));
+    EXPECT_EQ("120 of 100000 files", OperationRun::FilesText(120, 100000));
+    EXPECT_EQ("12 KB of 3000 KB", OperationRun::BytesText(12000, 3000000));
+    const struct { double speed; ULONGLONG left; const char* text; } cases[] = {
+        {0.0, 1000, "0 KB/s"},
+        {500e3, 1000000, "500 KB/s, 0:02 left"},
+        {25.4e6, 254000000 * 3ull, "25.4 MB/s, 0:30 left"},
+        {1e6, 7200000000ull, "1.0 MB/s, 2:00:00 left"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, OperationRun::SpeedText(c.speed, c.left));
 }

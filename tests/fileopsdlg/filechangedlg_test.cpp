@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -497,4 +500,32 @@ TEST(FileChangeDlg, TheMeterTexts)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, OperationRun::SpeedText(c.speed, c.left));
+}
+
+// The dialog shows the operation's line and meter a few times a second
+// while it runs, with no question to wait for.
+TEST(FileChangeDlg, TheProgressShowsWhileTheOperationRuns)
+{
+    Scene s;
+    constexpr off_t kSize = off_t(1) << 30;
+    const int fd = ::open(s.dir.path("W/BIG").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const bool room = ::posix_fallocate(fd, 0, kSize) == 0;
+    ::close(fd);
+    if (!room)
+        GTEST_SKIP() << "no room for a file of 1 GiB";
+    s.SetSwitches(kAllOff);
+    DFileChangeDlg dlg(nullptr, "C:\\W", CM_COPY, s.Select({"BIG"}), "*.*", s.flags);
+    TDialog::QueueTestScript([](TDialog& d) {
+        d.Type(IDC_TO, "SUB");
+        d.Press(DID_OK);
+        QTRY_COMPARE_WITH_TIMEOUT(d.GetItemText(IDC_STATUS), std::string("Copying to file C:\\W\\SUB\\BIG..."),
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(d.GetItemText(IDC_PROGRESSFILES), std::string("0 of 1 file"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(d.GetItemProgress(IDC_PROGRESSBAR) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.GetItemText(IDC_PROGRESSSPEED).empty(), 10000);
+        d.Press(DID_CANCEL);
+    });
+    EXPECT_EQ(DID_CANCEL, dlg.Execute());
+    EXPECT_FALSE(s.dir.exists("W/SUB/BIG"));
 }

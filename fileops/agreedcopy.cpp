@@ -203,11 +203,12 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     };
     // Renames are done at once on this thread; the workers copy, a bounded
     // window ahead, and their results are taken in list order.
+    // The jobs the workers write into outlive the pool, which waits for them.
+    std::deque<std::pair<std::size_t, COPYJOB>> running;
     COPYPOOL pool(held);
     const unsigned nThreads = held.bRenames ? 0 : CopyThreads();
     const bool bParallel = agreed.files.size() > 1 && nThreads > 0 && pool.Start(nThreads);
     constexpr std::size_t kWindow = 64;
-    std::deque<std::pair<std::size_t, COPYJOB>> running;
     auto takeOne = [&] {
         auto& [i, job] = running.front();
         if (bParallel)

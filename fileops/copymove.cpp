@@ -424,11 +424,14 @@ bool TREEOP::RunFiles()
     // Renames are done at once on this thread; the workers copy. Whole
     // directories exist only where the move renames, so no plan is in hand
     // ahead when a directory's turn comes.
+    // The plans hold the jobs the workers write into: they go after the
+    // pool, which waits for its workers (a Cancel returns with jobs of
+    // files ahead still running).
+    std::deque<PLAN> plans;  // the files from the one in hand on
     COPYPOOL pool(held_);
     const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
     COPYPOOL* pPool = lists_.OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads) ? &pool : nullptr;
     TURNS turns{WholeTurns(), 0};
-    std::deque<PLAN> plans;  // the files from the one in hand on
     for (std::size_t i = 0;; ++i) {
         // Cancel ends the operation where Cancel in the overwrite question
         // would: between two files, nothing more is started.

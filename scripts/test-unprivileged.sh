@@ -17,8 +17,7 @@ build=$(realpath "${1:-build/default}")
 suites=(
   filesys/filesys_tests           # file services
   model/model_tests               # listing and the tree
-  fileops/fileops_core_tests      # masks, the operation lists
-  fileops/fileops_tests           # copy, move, delete, attributes
+  fileops/fileops_core_tests      # masks, the operation lists, copy, move, delete, attributes
   fileopsdlg/fileopsdlg_tests     # the file operation dialog on real trees
   dnd/dorvant_dnd_tests           # drops copied by the worker
   assoc/dorvant_assoc_tests       # profile, sessions, launcher

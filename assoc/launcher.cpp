@@ -1,5 +1,6 @@
 #include "assoc/launcher.h"
 
+#include "assoc/assocprofile.h"
 #include "assoc/fileassociation.h"
 #include "platform/session/dossession.h"
 
@@ -58,6 +59,10 @@ void LaunchFileEntry(HWND hwndOwner, const FILEENTRY& entry, const std::string& 
 {
     if (entry.kind == KIND_DIRECTORY)
         return;
+    // A profile found in the start directory starts its first program only
+    // once the user allowed it; a refusal leaves the user's own table.
+    if (entry.kind == KIND_OTHER && FindAssociation(entry.extension))
+        ConfirmProfileAssociations(hwndOwner);
     LAUNCH launch;
     if (!BuildLaunch(entry, currentDir, &launch)) {
         WinMessageBox(HWND_DESKTOP, hwndOwner,

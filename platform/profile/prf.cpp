@@ -6,39 +6,82 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/filesys/dosfile.h"
+#include "platform/filesys/doswrite.h"
+#include "platform/profile/sha256.h"
+
+struct PRFPLACE {
+    ~PRFPLACE()
+    {
+        if (dirFd >= 0)
+            ::close(dirFd);
+    }
+    int dirFd = -1;          // held (O_PATH); -1 while the directory does not exist yet
+    std::string dirPath;     // its Linux path: where it is made at the first write, when fMakeDirs
+    std::string name;
+    bool fMakeDirs = false;  // the user's own profile: directories missing on the way are made
+};
 
 struct PRFPROFILE {
-    // One line of the file. A key line holds its key and value; every other
-    // line has no key and is written back exactly as it was read. A second
-    // line of a key already given is never read but kept as written; it goes
-    // when its key is deleted, since it would otherwise come to life as the
-    // key's value at the next reading.
+    // One key line, or a run of lines that hold no key. A run is kept as it
+    // was read, its lines joined by '\n' (a run of n lines holds n - 1 of
+    // them), so that a profile of many comment or blank lines costs little
+    // more memory than its size.
     struct LINE {
-        std::string key;
-        std::string value;
-        std::string text;  // the line as read; empty for a key line written since
+        std::string text;             // as it is written back: as read, or key=value once written
+        std::uint32_t keyBegin = 0;
+        std::uint32_t keyLength = 0;  // 0: no key
+        std::uint32_t valueBegin = 0;
+        // A second line of a key already given is never read but kept as
+        // written; it goes when its key is deleted, since it would otherwise
+        // come to life as the key's value at the next reading.
         bool fSecond = false;
+
+        bool IsKey() const { return keyLength != 0; }
+        std::string_view Key() const { return std::string_view(text).substr(keyBegin, keyLength); }
+        std::string_view Value() const { return std::string_view(text).substr(valueBegin); }
     };
-    // A "[name]" line and the lines up to the next one. sections[0] holds
-    // the lines before the first "[name]" and has no header; a section
+    // A "[name]" line and the lines up to the next one. The first section
+    // holds the lines before the first "[name]" and has no header; a section
     // without a name (that one, or "[]") is never looked up. An application
     // written twice in the file has two sections of that name.
     struct SECTION {
         std::string name;
         std::string header;  // as read; "[name]" for a new application
-        std::vector<LINE> lines;
+        std::list<LINE> lines;
     };
-    std::string linuxPath;
-    bool fMakeDirs = false;  // directories missing on the way are made at the first write
-    std::vector<SECTION> sections;
+    struct LINEREF {
+        SECTION* section = nullptr;
+        std::list<LINE>::iterator line;
+    };
+    // What is known of one application without looking through the file:
+    // lists keep every section and line where they are while others are
+    // added or removed.
+    struct APP {
+        std::unordered_map<std::string, std::vector<LINEREF>> keys;  // the value's line first, then second ones
+        std::size_t nonBlank = 0;  // lines that keep the application when its keys go
+        // Where a new key goes, when known: after insertAfter, or at the
+        // start of insertAfter.section when fAtStart.
+        bool fInsertKnown = false;
+        bool fAtStart = false;
+        LINEREF insertAfter;
+    };
+
+    HPRFPLACE place;
+    std::list<SECTION> sections;
+    std::unordered_map<std::string, APP> apps;
+    std::string digest;  // of the bytes read
     bool fChanged = false;
 };
 
@@ -46,49 +89,65 @@ namespace {
 
 using LINE = PRFPROFILE::LINE;
 using SECTION = PRFPROFILE::SECTION;
+using LINEREF = PRFPROFILE::LINEREF;
+using APP = PRFPROFILE::APP;
 
-std::string TrimBlanks(const std::string& s)
+// ---------------------------------------------------------------- lines
+
+std::string TrimBlanks(std::string_view s)
 {
     std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
+    if (b == std::string_view::npos)
         return {};
     std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
+    return std::string(s.substr(b, e - b + 1));
 }
 
-bool HasLineBreak(const std::string& s)
+bool HasLineBreak(std::string_view s)
 {
-    return s.find_first_of("\r\n") != std::string::npos;
+    return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
 bool IsBlank(const LINE& line)
 {
-    return line.key.empty() && TrimBlanks(line.text).empty();
+    return !line.IsKey() && line.text.find_first_not_of(" \t\n") == std::string::npos;
 }
 
-// The line of pszKey under app (the first, where the key is given twice).
-LINE* FindKey(PRFPROFILE* p, const std::string& app, const std::string& key)
+// Whether the last line of a run is blank (a key line is not).
+bool EndsBlank(const LINE& line)
 {
-    for (SECTION& section : p->sections) {
-        if (section.name.empty() || section.name != app)
-            continue;
-        for (LINE& line : section.lines) {
-            if (!line.fSecond && !line.key.empty() && line.key == key)
-                return &line;
-        }
-    }
-    return nullptr;
+    if (line.IsKey())
+        return false;
+    const std::size_t last = line.text.rfind('\n');
+    return line.text.find_first_not_of(" \t", last == std::string::npos ? 0 : last + 1) == std::string::npos;
 }
 
-bool HasApp(const PRFPROFILE* p, const std::string& app)
+LINE KeyLine(const std::string& key, std::string_view value)
 {
-    return !app.empty()
-        && std::any_of(p->sections.begin(), p->sections.end(), [&](const SECTION& s) { return s.name == app; });
+    LINE line;
+    line.text = key + '=';
+    line.text += value;
+    line.keyLength = std::uint32_t(key.size());
+    line.valueBegin = std::uint32_t(key.size() + 1);
+    return line;
+}
+
+const LINE* FindKey(const PRFPROFILE* p, const std::string& app, const std::string& key)
+{
+    if (app.empty())
+        return nullptr;
+    auto a = p->apps.find(app);
+    if (a == p->apps.end())
+        return nullptr;
+    auto k = a->second.keys.find(key);
+    return k == a->second.keys.end() ? nullptr : &*k->second.front().line;
 }
 
 void Parse(PRFPROFILE* p, const std::string& text)
 {
-    p->sections.push_back({});
+    p->sections.emplace_back();
+    SECTION* section = &p->sections.back();
+    APP* app = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         // CR LF, a lone LF and a lone CR each end a line, so no value ever
@@ -96,82 +155,137 @@ void Parse(PRFPROFILE* p, const std::string& text)
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(pos, end - pos);
+        const std::string_view line(text.data() + pos, end - pos);
         pos = end + 1;
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++pos;
 
-        std::string trimmed = TrimBlanks(line);
+        const std::string trimmed = TrimBlanks(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            p->sections.push_back({TrimBlanks(trimmed.substr(1, trimmed.size() - 2)), line, {}});
+            std::string name = TrimBlanks(std::string_view(trimmed).substr(1, trimmed.size() - 2));
+            app = name.empty() ? nullptr : &p->apps[name];
+            p->sections.push_back({std::move(name), std::string(line), {}});
+            section = &p->sections.back();
             continue;
         }
-        const std::string& app = p->sections.back().name;
-        std::size_t eq = line.find('=');
-        std::string key = eq == std::string::npos ? std::string() : TrimBlanks(line.substr(0, eq));
+        const std::size_t eq = line.find('=');
+        const std::string key = eq == std::string_view::npos ? std::string() : TrimBlanks(line.substr(0, eq));
         // Lines outside an application, without a key, or with a NUL in the
         // key (no caller could name it, and it would end the list of key
         // names) are no keys; they stay as they are.
-        if (app.empty() || key.empty() || key.find('\0') != std::string::npos)
-            p->sections.back().lines.push_back({{}, {}, line});
-        else if (FindKey(p, app, key))
-            p->sections.back().lines.push_back({key, {}, line, true});
-        else
-            p->sections.back().lines.push_back({key, line.substr(eq + 1), line});
+        if (!app || key.empty() || key.find('\0') != std::string::npos) {
+            if (!section->lines.empty() && !section->lines.back().IsKey()) {
+                LINE& run = section->lines.back();
+                const bool wasBlank = IsBlank(run);
+                run.text += '\n';
+                run.text += line;
+                if (app && wasBlank && !IsBlank(run))
+                    ++app->nonBlank;
+            } else {
+                section->lines.push_back({std::string(line)});
+                if (app && !IsBlank(section->lines.back()))
+                    ++app->nonBlank;
+            }
+            continue;
+        }
+        LINE keyLine;
+        keyLine.text = line;
+        keyLine.keyBegin = std::uint32_t(line.find_first_not_of(" \t"));
+        keyLine.keyLength = std::uint32_t(key.size());
+        keyLine.valueBegin = std::uint32_t(eq + 1);
+        std::vector<LINEREF>& refs = app->keys[key];
+        keyLine.fSecond = !refs.empty();
+        section->lines.push_back(std::move(keyLine));
+        refs.push_back({section, std::prev(section->lines.end())});
+        ++app->nonBlank;
     }
 }
 
-// A new key goes after the application's last key, else after the last
-// line that is not blank in its last section, so that a blank line before
-// the next application stays where it is.
-void AddKey(PRFPROFILE* p, const std::string& app, const std::string& key, const std::string& value)
+// Where a new key of app goes: after the application's last key, else after
+// the last line that is not blank in its last section, so that a blank line
+// before the next application stays where it is. Looked for only when a
+// deletion made it unknown; each key added keeps it.
+void FindInsertPlace(PRFPROFILE* p, const std::string& name, APP& app)
 {
-    SECTION* target = nullptr;
-    std::size_t at = 0;
-    bool targetHasKey = false;
+    if (app.fInsertKnown)
+        return;
+    LINEREF lastKey, lastText;
+    SECTION* lastSection = nullptr;
     for (SECTION& section : p->sections) {
-        if (section.name != app)
+        if (section.name != name)
             continue;
-        std::size_t afterKey = 0, afterText = 0;
-        for (std::size_t i = 0; i < section.lines.size(); ++i) {
-            if (!section.lines[i].key.empty() && !section.lines[i].fSecond)
-                afterKey = i + 1;
-            if (!IsBlank(section.lines[i]))
-                afterText = i + 1;
-        }
-        if (afterKey > 0) {
-            target = &section;
-            at = afterKey;
-            targetHasKey = true;
-        } else if (!targetHasKey) {
-            target = &section;
-            at = afterText;
+        lastSection = &section;
+        lastText = {};
+        for (auto it = section.lines.begin(); it != section.lines.end(); ++it) {
+            if (it->IsKey() && !it->fSecond)
+                lastKey = {&section, it};
+            if (!IsBlank(*it))
+                lastText = {&section, it};
         }
     }
-    if (!target) {
+    app.fInsertKnown = true;
+    app.fAtStart = false;
+    if (lastKey.section) {
+        app.insertAfter = lastKey;
+        return;
+    }
+    if (!lastText.section) {
+        app.fAtStart = true;
+        app.insertAfter = {lastSection, lastSection->lines.end()};
+        return;
+    }
+    // A run that ends in blank lines is split after its last line with text.
+    LINE& run = *lastText.line;
+    if (EndsBlank(run)) {
+        std::size_t cut = run.text.size();
+        std::size_t lineStart = run.text.rfind('\n');
+        while (lineStart != std::string::npos && run.text.find_first_not_of(" \t", lineStart + 1) >= cut) {
+            cut = lineStart;
+            lineStart = lineStart == 0 ? std::string::npos : run.text.rfind('\n', lineStart - 1);
+        }
+        LINE rest{run.text.substr(cut + 1)};
+        run.text.resize(cut);
+        lastText.section->lines.insert(std::next(lastText.line), std::move(rest));
+    }
+    app.insertAfter = lastText;
+}
+
+void AddKey(PRFPROFILE* p, const std::string& name, const std::string& key, const std::string& value)
+{
+    auto found = p->apps.find(name);
+    if (found == p->apps.end()) {
         // A new application, set off from what comes before by a blank line.
         SECTION& last = p->sections.back();
-        bool empty = p->sections.size() == 1
+        const bool empty = p->sections.size() == 1
             && std::all_of(last.lines.begin(), last.lines.end(), [](const LINE& l) { return IsBlank(l); });
-        if (!empty && (last.lines.empty() || !IsBlank(last.lines.back())))
+        if (!empty && (last.lines.empty() || !EndsBlank(last.lines.back())))
             last.lines.push_back({});
-        p->sections.push_back({app, "[" + app + "]", {}});
-        target = &p->sections.back();
-        at = 0;
+        p->sections.push_back({name, "[" + name + "]", {}});
+        SECTION* section = &p->sections.back();
+        found = p->apps.emplace(name, APP{}).first;
+        found->second.fInsertKnown = true;
+        found->second.fAtStart = true;
+        found->second.insertAfter = {section, section->lines.end()};
     }
-    target->lines.insert(target->lines.begin() + static_cast<std::ptrdiff_t>(at), LINE{key, value, {}});
+    APP& app = found->second;
+    FindInsertPlace(p, name, app);
+    std::list<LINE>& lines = app.insertAfter.section->lines;
+    auto line = lines.insert(app.fAtStart ? lines.begin() : std::next(app.insertAfter.line), KeyLine(key, value));
+    app.insertAfter.line = line;
+    app.fAtStart = false;
+    app.keys[key].push_back({app.insertAfter.section, line});
+    ++app.nonBlank;
 }
 
 // An application without keys and without any other line but blank ones is
 // gone, as on the platform where an application exists through its keys.
-void DropAppIfEmpty(PRFPROFILE* p, const std::string& app)
+void DropAppIfEmpty(PRFPROFILE* p, const std::string& name)
 {
-    for (const SECTION& section : p->sections) {
-        if (section.name == app
-            && std::any_of(section.lines.begin(), section.lines.end(), [](const LINE& l) { return !IsBlank(l); }))
-            return;
-    }
-    std::erase_if(p->sections, [&](const SECTION& s) { return !s.name.empty() && s.name == app; });
+    auto found = p->apps.find(name);
+    if (found == p->apps.end() || found->second.nonBlank > 0)
+        return;
+    p->sections.remove_if([&](const SECTION& s) { return !s.name.empty() && s.name == name; });
+    p->apps.erase(found);
 }
 
 bool IsEmpty(const PRFPROFILE* p)
@@ -181,51 +295,169 @@ bool IsEmpty(const PRFPROFILE* p)
                        [](const LINE& l) { return IsBlank(l); });
 }
 
-bool ReadWhole(int fd, std::string* out)
-{
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        out->append(buf, static_cast<std::size_t>(n));
-    }
-}
-
-bool WriteWhole(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 std::string Serialize(const PRFPROFILE* p)
 {
     std::string out;
-    for (std::size_t i = 0; i < p->sections.size(); ++i) {
-        const SECTION& section = p->sections[i];
-        if (i > 0)
-            out += section.header + '\n';
-        for (const LINE& line : section.lines)
-            out += (!line.key.empty() && line.text.empty() ? line.key + '=' + line.value : line.text) + '\n';
+    bool first = true;
+    for (const SECTION& section : p->sections) {
+        if (!first) {
+            out += section.header;
+            out += '\n';
+        }
+        first = false;
+        for (const LINE& line : section.lines) {
+            out += line.text;
+            out += '\n';
+        }
     }
     // Blank lines left at the end by a deleted application go with it.
     while (out.size() >= 2 && out[out.size() - 1] == '\n' && out[out.size() - 2] == '\n')
         out.pop_back();
     return out;
+}
+
+// The key names of app, each followed by a NUL, and one NUL more; empty
+// when the application has no keys.
+std::string KeyList(const PRFPROFILE* p, const std::string& app)
+{
+    std::string list;
+    if (app.empty() || !p->apps.count(app))
+        return list;
+    for (const SECTION& section : p->sections) {
+        if (section.name != app)
+            continue;
+        for (const LINE& line : section.lines) {
+            if (line.IsKey() && !line.fSecond) {
+                list += line.Key();
+                list += '\0';
+            }
+        }
+    }
+    if (!list.empty())
+        list += '\0';
+    return list;
+}
+
+// ---------------------------------------------------------------- files
+
+// A descriptor closed when it goes out of scope.
+struct FD {
+    explicit FD(int f) : fd(f) {}
+    ~FD()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FD(const FD&) = delete;
+    FD& operator=(const FD&) = delete;
+    int fd;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Reads the open file whole, unless it is larger than MAX_PROFILE_BYTES: a
+// size that fstat does not tell (or that grows meanwhile) still stops the
+// read one byte past the limit.
+PRFTRUST ReadBounded(int fd, const struct stat& st, std::string* pText)
+{
+    if (std::uint64_t(st.st_size) > MAX_PROFILE_BYTES)
+        return PRFTRUST_TOO_LARGE;
+    pText->clear();
+    pText->reserve(std::size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const std::size_t room = MAX_PROFILE_BYTES + 1 - pText->size();
+        const ssize_t n = ::read(fd, buf, std::min(sizeof buf, room));
+        if (n == 0)
+            return PRFTRUST_OWN;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return PRFTRUST_UNREADABLE;
+        }
+        pText->append(buf, std::size_t(n));
+        if (pText->size() > MAX_PROFILE_BYTES)
+            return PRFTRUST_TOO_LARGE;
+    }
+}
+
+PRFTRUST OpenError(int err)
+{
+    switch (err) {
+    case ENOENT: return PRFTRUST_MISSING;
+    case ELOOP: return PRFTRUST_LINK;
+    case ENXIO:
+    case ENODEV:
+    case EOPNOTSUPP: return PRFTRUST_NOT_FILE;
+    default: return PRFTRUST_UNREADABLE;
+    }
+}
+
+// Opens name beneath the directory without following a link and without
+// waiting on a FIFO. What is no regular file is turned away before it is
+// opened (opening a device may act on it), and again by the descriptor.
+PRFTRUST OpenFileAt(int dirFd, const std::string& name, int* pFd, struct stat* pSt)
+{
+    struct stat before;
+    if (::fstatat(dirFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return OpenError(errno);
+    if (S_ISLNK(before.st_mode))
+        return PRFTRUST_LINK;
+    if (!S_ISREG(before.st_mode))
+        return PRFTRUST_NOT_FILE;
+    *pFd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (*pFd < 0)
+        return OpenError(errno);
+    if (::fstat(*pFd, pSt) != 0 || !S_ISREG(pSt->st_mode)) {
+        ::close(*pFd);
+        *pFd = -1;
+        return PRFTRUST_NOT_FILE;
+    }
+    return PRFTRUST_OWN;
+}
+
+HINI NewProfile(const HPRFPLACE& place, const std::string* pText)
+{
+    auto* p = new PRFPROFILE;
+    p->place = place;
+    if (pText) {
+        Parse(p, *pText);
+        p->digest = Sha256Hex(*pText);
+    } else {
+        p->sections.emplace_back();
+    }
+    return p;
+}
+
+// Reads the profile at its place; a file that is not there is an empty
+// profile, a directory not made yet too.
+HINI ReadProfileAt(const HPRFPLACE& place, PRFTRUST* pWhy)
+{
+    PRFTRUST why = PRFTRUST_OWN;
+    HINI hini = nullptr;
+    if (place->dirFd < 0) {
+        hini = NewProfile(place, nullptr);
+    } else {
+        int fd = -1;
+        struct stat st;
+        why = OpenFileAt(place->dirFd, place->name, &fd, &st);
+        FD guard(fd);
+        std::string text;
+        if (why == PRFTRUST_OWN)
+            why = ReadBounded(fd, st, &text);
+        if (why == PRFTRUST_MISSING) {
+            why = PRFTRUST_OWN;
+            hini = NewProfile(place, nullptr);
+        } else if (why == PRFTRUST_OWN) {
+            hini = NewProfile(place, &text);
+        }
+    }
+    if (pWhy)
+        *pWhy = why;
+    return hini;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -234,6 +466,12 @@ std::string DirectoryOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Makes the directories missing on the way to dir, each readable by the
@@ -249,64 +487,83 @@ bool MakeDirs(const std::string& dir)
     }
 }
 
-// Writes the file through a new file in the same directory and a rename, so
-// that readers and a failure part-way never see a half-written profile.
-bool ReplaceFile(const std::string& target, const std::string& data, bool fMakeDirs)
+int HoldDirectory(const std::string& dir)
 {
-    // Renaming over a symbolic link would replace the link; write where it
-    // points instead.
-    std::string path = target;
-    struct stat st;
-    bool existed = ::lstat(target.c_str(), &st) == 0;
-    if (existed && S_ISLNK(st.st_mode)) {
-        char* real = ::realpath(target.c_str(), nullptr);
-        if (real) {
-            path = real;
-            std::free(real);
-        }
-        existed = ::stat(path.c_str(), &st) == 0;
-    }
+    return ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
 
-    static std::atomic<unsigned> counter{0};
-    const std::string dir = DirectoryOf(path);
-    const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == ENOENT && fMakeDirs && attempt == 0) {
-            fMakeDirs = false;
-            if (!MakeDirs(dir))
-                return false;
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        }
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+bool EnsureDirectory(PRFPLACE* place)
+{
+    if (place->dirFd >= 0)
+        return true;
+    if (!place->fMakeDirs || !MakeDirs(place->dirPath))
         return false;
-    if (existed) {
-        // The new file takes the old one's place: keep its permissions and owner.
-        ::fchmod(fd, st.st_mode & 07777);
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Only root may give a file away; another user's file keeps ours.
-        }
+    place->dirFd = HoldDirectory(place->dirPath);
+    return place->dirFd >= 0;
+}
+
+// The process id in the name ".DORVANT.INI.new<pid>-<n>" that earlier saves
+// of the profile gave their temporary file; 0 for any other name.
+long EarlierTempPid(const std::string& name, const std::string& profileName)
+{
+    const std::string prefix = "." + profileName + ".new";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return 0;
+    long pid = 0;
+    std::size_t i = prefix.size();
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1L << 30; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    if (i == prefix.size() || i >= name.size() || name[i] != '-' || i + 1 == name.size())
+        return 0;
+    for (std::size_t j = i + 1; j < name.size(); ++j) {
+        if (name[j] < '0' || name[j] > '9')
+            return 0;
     }
-    bool ok = WriteWhole(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    return pid;
+}
+
+// Every write of a profile goes here: the data becomes the file only once it
+// is whole, through the one safe-new-file routine, beneath the held
+// directory. A link in the file's place is refused: renaming over it would
+// be safe, but the profile the user has is not the one that would be
+// written. The new file keeps the old one's mode and owner (a profile of
+// 0600 stays unreadable to others).
+bool ReplaceFileAt(PRFPLACE* place, const std::string& data)
+{
+    if (!EnsureDirectory(place))
         return false;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    const std::string profileName = place->name;
+    RemoveStaleTemporaries(place->dirFd, [&](const std::string& name) { return EarlierTempPid(name, profileName); });
+    struct stat old;
+    const bool existed = ::fstatat(place->dirFd, place->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (existed && S_ISLNK(old.st_mode))
+        return false;
+    HNEWFILE hf = nullptr;
+    if (OpenNewFileAt(place->dirFd, place->name, DCPY_EXISTING | NEWFILE_DURABLE,
+                      existed && S_ISREG(old.st_mode) ? &old : nullptr, &hf)
+        != NO_ERROR)
+        return false;
+    APIRET rc = NO_ERROR;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    for (std::size_t done = 0; rc == NO_ERROR && done < data.size(); done += kPiece)
+        rc = DosWriteNewFile(hf, data.data() + done, ULONG(std::min(kPiece, data.size() - done)));
+    const APIRET closed = DosCloseNewFile(hf, rc == NO_ERROR);
+    return rc == NO_ERROR && closed == NO_ERROR;
+}
+
+// Removes the profile that was emptied, on the terms of a delete: a
+// read-only file stays (the kernel would let root remove it), and so does a
+// link.
+bool RemoveFileAt(const PRFPLACE* place)
+{
+    if (place->dirFd < 0)
+        return true;
+    struct stat st;
+    if (::fstatat(place->dirFd, place->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+        return false;
+    return ::unlinkat(place->dirFd, place->name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 bool IsDrivePath(const std::string& p)
@@ -332,72 +589,124 @@ bool LinuxPathOf(const std::string& os2Path, std::string* pLinux)
     return DosToLinuxPath(collapsed, pLinux) == NO_ERROR && !pLinux->empty();
 }
 
+std::string HomeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    std::string dir = home && home[0] == '/' ? home : "";
+    if (dir.empty()) {
+        if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+            dir = pw->pw_dir;
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+// ssh's rule for the directories of a file it trusts: each one, from the
+// file's own up to the home directory (or / for a file outside it), is owned
+// by the user or root and writable by neither group nor others. A writable
+// directory anywhere on the way lets another user swap what lies below it.
+// The walk goes up through ".." from the held directory, so it judges the
+// directories that hold it now, not those a path named a moment ago; dir is
+// its path, for naming the one refused.
+PRFTRUST JudgeDirectories(int dirFd, std::string dir, std::string* pWhere)
+{
+    const uid_t uid = ::geteuid();
+    struct stat home;
+    const std::string homeDir = HomeDirectory();
+    const bool haveHome = !homeDir.empty() && ::stat(homeDir.c_str(), &home) == 0;
+    FD current(::openat(dirFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (bool first = true;; first = false) {
+        struct stat st;
+        if (current.fd < 0 || ::fstat(current.fd, &st) != 0) {
+            *pWhere = dir;
+            return first ? PRFTRUST_MISSING : PRFTRUST_ABOVE_UNSEEN;
+        }
+        if (st.st_uid != uid && st.st_uid != 0) {
+            *pWhere = dir;
+            return first ? PRFTRUST_DIR_OTHER_OWNER : PRFTRUST_ABOVE_OTHER_OWNER;
+        }
+        if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+            *pWhere = dir;
+            return first ? PRFTRUST_DIR_WRITABLE : PRFTRUST_ABOVE_WRITABLE;
+        }
+        if (haveHome && SameFile(st, home))
+            return PRFTRUST_OWN;
+        FD parent(::openat(current.fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat up;
+        if (parent.fd >= 0 && ::fstat(parent.fd, &up) == 0 && SameFile(up, st))
+            return PRFTRUST_OWN;  // the root
+        std::swap(current.fd, parent.fd);
+        dir = DirectoryOf(dir);
+    }
+}
+
+// The working directory as the kernel names it (no link on the way).
+std::string WorkingDirectory()
+{
+    std::vector<char> buf(PATH_MAX);
+    while (!::getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return ".";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- services
+
+HINI OpenProfile(const std::string& pszFileName, PRFTRUST* pWhy)
+{
+    PRFTRUST why = PRFTRUST_MISSING;
+    if (!pWhy)
+        pWhy = &why;
+    std::string path;
+    if (!LinuxPathOf(pszFileName, &path)) {
+        *pWhy = PRFTRUST_MISSING;
+        return nullptr;
+    }
+    // A link is followed here, once: the profile is what it points to, and
+    // is written there.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
+    auto place = std::make_shared<PRFPLACE>();
+    place->dirPath = DirectoryOf(path);
+    place->name = BaseOf(path);
+    place->fMakeDirs = !IsDrivePath(pszFileName) && pszFileName.front() == '/';
+    place->dirFd = HoldDirectory(place->dirPath);
+    if (place->dirFd < 0 && errno != ENOENT) {
+        *pWhy = errno == ENOTDIR ? PRFTRUST_NOT_FILE : PRFTRUST_UNREADABLE;
+        return nullptr;
+    }
+    return ReadProfileAt(place, pWhy);
+}
 
 HINI PrfOpenProfile(HAB, const std::string& pszFileName)
 {
-    std::string linuxPath;
-    if (!LinuxPathOf(pszFileName, &linuxPath))
-        return nullptr;
-    auto* p = new PRFPROFILE;
-    p->linuxPath = linuxPath;
-    p->fMakeDirs = !IsDrivePath(pszFileName) && pszFileName.front() == '/';
-    int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            p->sections.push_back({});
-            return p;
-        }
-        delete p;
-        return nullptr;
-    }
-    struct stat st;
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ReadWhole(fd, &text);
-    ::close(fd);
-    if (!ok) {
-        delete p;
-        return nullptr;
-    }
-    Parse(p, text);
-    return p;
+    return OpenProfile(pszFileName, nullptr);
 }
-
-namespace {
-
-// The key names of app, each followed by a NUL, and one NUL more; empty
-// when the application has no keys.
-std::string KeyList(PRFPROFILE* p, const std::string& app)
-{
-    std::string list;
-    for (const SECTION& section : p->sections) {
-        if (section.name.empty() || section.name != app)
-            continue;
-        for (const LINE& line : section.lines) {
-            if (!line.key.empty() && !line.fSecond)
-                list += line.key + '\0';
-        }
-    }
-    if (!list.empty())
-        list += '\0';
-    return list;
-}
-
-}  // namespace
 
 ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, char* pBuffer,
                             ULONG cchBufferMax)
 {
     if (!pBuffer || cchBufferMax == 0)
         return 0;
-    const char* value = pszDefault;
-    std::size_t length = pszDefault ? std::strlen(pszDefault) : 0;
-    std::string list;
+    std::string_view value;
+    bool haveValue = pszDefault != nullptr;
+    if (pszDefault)
+        value = pszDefault;
     if (hini && pszApp && !pszKey) {
-        list = KeyList(hini, pszApp);
+        const std::string list = KeyList(hini, pszApp);
         if (!list.empty()) {
             // The list is one block of names and NULs, the last NUL its end.
-            length = std::min<std::size_t>(list.size(), cchBufferMax);
+            const std::size_t length = std::min<std::size_t>(list.size(), cchBufferMax);
             std::memcpy(pBuffer, list.data(), length);
             if (length == cchBufferMax)
                 pBuffer[length - 1] = '\0';
@@ -405,14 +714,15 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
         }
     } else if (hini && pszApp && pszKey) {
         if (const LINE* line = FindKey(hini, pszApp, pszKey)) {
-            value = line->value.c_str();
-            length = std::strlen(value);  // up to the first NUL byte
+            value = line->Value();
+            value = value.substr(0, value.find('\0'));  // up to the first NUL byte
+            haveValue = true;
         }
     }
-    if (!value)
+    if (!haveValue)
         return 0;
-    length = std::min<std::size_t>(length, cchBufferMax - 1);
-    std::memcpy(pBuffer, value, length);
+    const std::size_t length = std::min<std::size_t>(value.size(), cchBufferMax - 1);
+    std::memcpy(pBuffer, value.data(), length);
     pBuffer[length] = '\0';
     return static_cast<ULONG>(length + 1);
 }
@@ -425,7 +735,8 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, ULONG* pulReqLen)
     if (!pszKey) {
         size = KeyList(hini, pszApp).size();
     } else if (const LINE* line = FindKey(hini, pszApp, pszKey)) {
-        size = std::strlen(line->value.c_str()) + 1;
+        const std::string_view value = line->Value();
+        size = value.substr(0, value.find('\0')).size() + 1;
     }
     if (size == 0)
         return false;
@@ -442,8 +753,8 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
         return false;
 
     if (!pszKey) {
-        if (HasApp(hini, app)) {
-            std::erase_if(hini->sections, [&](const SECTION& s) { return s.name == app; });
+        if (hini->apps.erase(app)) {
+            hini->sections.remove_if([&](const SECTION& s) { return s.name == app; });
             hini->fChanged = true;
         }
         return true;
@@ -455,42 +766,59 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
     if (pszData && HasLineBreak(pszData))
         return false;
 
-    LINE* line = FindKey(hini, app, key);
+    auto found = hini->apps.find(app);
+    auto refs = found == hini->apps.end() ? decltype(found->second.keys.end())() : found->second.keys.find(key);
+    const bool exists = found != hini->apps.end() && refs != found->second.keys.end();
     if (!pszData) {
-        if (line) {
-            for (SECTION& section : hini->sections) {
-                if (section.name == app)
-                    std::erase_if(section.lines, [&](const LINE& l) { return l.key == key; });
-            }
+        if (exists) {
+            APP& a = found->second;
+            for (const LINEREF& ref : refs->second)
+                ref.section->lines.erase(ref.line);
+            a.nonBlank -= refs->second.size();
+            a.keys.erase(refs);
+            a.fInsertKnown = false;
             DropAppIfEmpty(hini, app);
             hini->fChanged = true;
         }
         return true;
     }
-    if (!line) {
+    if (!exists) {
         AddKey(hini, app, key, pszData);
         hini->fChanged = true;
-    } else if (line->value != pszData) {
-        line->value = pszData;
-        line->text.clear();
+    } else if (LINE& line = *refs->second.front().line; line.Value() != pszData) {
+        const bool fSecond = line.fSecond;
+        line = KeyLine(key, pszData);
+        line.fSecond = fSecond;
         hini->fChanged = true;
     }
     return true;
 }
 
-BOOL PrfCloseProfile(HINI hini)
+BOOL CloseProfile(HINI hini, std::string* pDigest)
 {
     if (!hini)
         return false;
     bool ok = true;
+    std::string digest = hini->digest;
     if (hini->fChanged) {
-        if (IsEmpty(hini))
-            ok = ::unlink(hini->linuxPath.c_str()) == 0 || errno == ENOENT;
-        else
-            ok = ReplaceFile(hini->linuxPath, Serialize(hini), hini->fMakeDirs);
+        if (IsEmpty(hini)) {
+            ok = RemoveFileAt(hini->place.get());
+            digest.clear();
+        } else {
+            const std::string data = Serialize(hini);
+            ok = ReplaceFileAt(hini->place.get(), data);
+            digest = Sha256Hex(data);
+        }
     }
+    if (pDigest)
+        *pDigest = ok ? digest : hini->digest;
     delete hini;
     return ok;
+}
+
+BOOL PrfCloseProfile(HINI hini)
+{
+    return CloseProfile(hini, nullptr);
 }
 
 BOOL PrfDiscardProfile(HINI hini)
@@ -501,64 +829,104 @@ BOOL PrfDiscardProfile(HINI hini)
     return true;
 }
 
-std::string PrfQueryUserProfile(const std::string& szDirectory, const std::string& szFile)
+const std::string& ProfileDigest(HINI hini)
 {
-    auto below = [&](std::string dir) {
-        while (!dir.empty() && dir.back() == '/')
-            dir.pop_back();
-        return dir + "/" + szDirectory + "/" + szFile;
-    };
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return below(config);
-    const char* home = std::getenv("HOME");
-    std::string homeDir = home && home[0] == '/' ? home : "";
-    if (homeDir.empty()) {
-        if (const struct passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
-            homeDir = pw->pw_dir;
-    }
-    if (homeDir.empty())
-        return {};
-    while (!homeDir.empty() && homeDir.back() == '/')
-        homeDir.pop_back();
-    return below(homeDir + "/.config");
+    static const std::string kNone;
+    return hini ? hini->digest : kNone;
 }
 
-PRFTRUST PrfQueryProfileTrust(const std::string& pszFileName, std::string* pLinuxPath)
+std::string QueryUserDirectory(const char* xdgVariable, const char* belowHome)
 {
-    std::string path;
-    pLinuxPath->clear();
-    if (!LinuxPathOf(pszFileName, &path))
-        return PRFTRUST_MISSING;
-    *pLinuxPath = path;
-    // Look at both through the directory opened once, so that the file
-    // judged is the one in the directory judged.
-    std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        return PRFTRUST_MISSING;
-    struct stat dirSt, fileSt;
-    bool haveDir = ::fstat(dfd, &dirSt) == 0;
-    bool haveFile = ::fstatat(dfd, name.c_str(), &fileSt, AT_SYMLINK_NOFOLLOW) == 0;
-    ::close(dfd);
-    if (!haveDir || !haveFile)
-        return PRFTRUST_MISSING;
-    const uid_t uid = ::geteuid();
-    if (S_ISLNK(fileSt.st_mode))
-        return PRFTRUST_LINK;
-    if (!S_ISREG(fileSt.st_mode))
-        return PRFTRUST_NOT_FILE;
-    if (fileSt.st_uid != uid)
-        return PRFTRUST_OTHER_OWNER;
-    if (fileSt.st_mode & (S_IWGRP | S_IWOTH))
-        return PRFTRUST_FILE_WRITABLE;
-    // Whoever may write the directory may put another file in the profile's
-    // place; root may anyway.
-    if (dirSt.st_uid != uid && dirSt.st_uid != 0)
-        return PRFTRUST_DIR_OTHER_OWNER;
-    if (dirSt.st_mode & (S_IWGRP | S_IWOTH))
-        return PRFTRUST_DIR_WRITABLE;
-    return PRFTRUST_OWN;
+    std::string dir;
+    if (const char* xdg = std::getenv(xdgVariable); xdg && xdg[0] == '/') {
+        dir = xdg;
+    } else {
+        dir = HomeDirectory();
+        if (dir.empty())
+            return {};
+        if (dir != "/")
+            dir += '/';
+        dir += belowHome;
+    }
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+std::string PrfQueryUserProfile(const std::string& szDirectory, const std::string& szFile)
+{
+    const std::string config = QueryUserDirectory("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::string() : config + "/" + szDirectory + "/" + szFile;
+}
+
+// ---------------------------------------------------------------- found profiles
+
+PRFFOUND FindProfileInWorkingDirectory(const std::string& pszFileName)
+{
+    PRFFOUND found;
+    std::string text;
+    if (!LinuxPathOf(pszFileName, &text))
+        return found;
+    const std::string cwd = WorkingDirectory();
+    const std::string name = BaseOf(IsDrivePath(pszFileName) ? pszFileName.substr(pszFileName.rfind('\\') + 1) : text);
+    found.linuxPath = !text.empty() && text.front() == '/' ? text : cwd + (cwd == "/" ? "" : "/") + name;
+    if (name.empty() || name == "." || name == "..")
+        return found;
+
+    auto place = std::make_shared<PRFPLACE>();
+    place->dirPath = cwd;
+    place->name = name;
+    place->dirFd = HoldDirectory(".");
+    if (place->dirFd < 0)
+        return found;
+
+    // The file's kind first, without opening it; then the directories, so
+    // that nothing in a directory others may change is opened at all; then
+    // the file itself by its descriptor, which is the one read.
+    struct stat st;
+    if (::fstatat(place->dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        found.trust = errno == ENOENT ? PRFTRUST_MISSING : PRFTRUST_UNREADABLE;
+        return found;
+    }
+    if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) {
+        found.trust = S_ISLNK(st.st_mode) ? PRFTRUST_LINK : PRFTRUST_NOT_FILE;
+        return found;
+    }
+    found.trust = JudgeDirectories(place->dirFd, cwd, &found.where);
+    if (found.trust != PRFTRUST_OWN)
+        return found;
+    int fd = -1;
+    found.trust = OpenFileAt(place->dirFd, name, &fd, &st);
+    FD guard(fd);
+    if (found.trust != PRFTRUST_OWN)
+        return found;
+    if (st.st_uid != ::geteuid())
+        found.trust = PRFTRUST_OTHER_OWNER;
+    else if (st.st_mode & (S_IWGRP | S_IWOTH))
+        found.trust = PRFTRUST_FILE_WRITABLE;
+    else
+        found.trust = ReadBounded(fd, st, &text);
+    if (found.trust != PRFTRUST_OWN)
+        return found;
+    found.hini = NewProfile(place, &text);
+    found.place = place;
+    return found;
+}
+
+HINI OpenProfileAt(const HPRFPLACE& place, PRFTRUST* pWhy)
+{
+    if (!place) {
+        if (pWhy)
+            *pWhy = PRFTRUST_MISSING;
+        return nullptr;
+    }
+    return ReadProfileAt(place, pWhy);
+}
+
+bool ProfilePlaceHolds(const HPRFPLACE& place, const std::string& linuxPath)
+{
+    struct stat here, there;
+    return place && place->dirFd >= 0
+        && ::fstatat(place->dirFd, place->name.c_str(), &here, AT_SYMLINK_NOFOLLOW) == 0
+        && ::stat(linuxPath.c_str(), &there) == 0 && SameFile(here, there);
 }

@@ -309,6 +309,8 @@ bool SaveAssociations(HWND hwndOwner)
         WinMessageBox(HWND_DESKTOP, hwndOwner, "Can't save file types to .INI file.  Associations may be lost.",
                       "Can't Save File", 0, MB_OK | MB_ICONHAND);
     }
+    // The table the profile gave is gone: nothing of it is asked about any more.
     Associations.Flush();
+    g_trust = PROFILETRUST();
     return ok;
 }

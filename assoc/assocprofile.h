@@ -76,6 +76,7 @@ void ConfirmProfileAssociations(HWND hwndOwner);
 // number (the records take the numbers free around it), and every other line
 // a person wrote stays; keys of records no longer in the table go. A profile
 // left empty is removed. A profile that could not be opened at the load is
-// left alone while the table is empty. Empties Associations in any case.
-// Returns true when saved.
+// left alone while the table is empty. Empties Associations in any case,
+// which ends the question of ConfirmProfileAssociations. Returns true when
+// saved.
 bool SaveAssociations(HWND hwndOwner);

@@ -94,13 +94,13 @@ using APP = PRFPROFILE::APP;
 
 // ---------------------------------------------------------------- lines
 
-std::string TrimBlanks(std::string_view s)
+std::string_view TrimBlanks(std::string_view s)
 {
     std::size_t b = s.find_first_not_of(" \t");
     if (b == std::string_view::npos)
         return {};
     std::size_t e = s.find_last_not_of(" \t");
-    return std::string(s.substr(b, e - b + 1));
+    return s.substr(b, e - b + 1);
 }
 
 bool HasLineBreak(std::string_view s)
@@ -160,20 +160,20 @@ void Parse(PRFPROFILE* p, const std::string& text)
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++pos;
 
-        const std::string trimmed = TrimBlanks(line);
+        const std::string_view trimmed = TrimBlanks(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string name = TrimBlanks(std::string_view(trimmed).substr(1, trimmed.size() - 2));
+            std::string name(TrimBlanks(trimmed.substr(1, trimmed.size() - 2)));
             app = name.empty() ? nullptr : &p->apps[name];
             p->sections.push_back({std::move(name), std::string(line), {}});
             section = &p->sections.back();
             continue;
         }
         const std::size_t eq = line.find('=');
-        const std::string key = eq == std::string_view::npos ? std::string() : TrimBlanks(line.substr(0, eq));
+        const std::string_view key = eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
         // Lines outside an application, without a key, or with a NUL in the
         // key (no caller could name it, and it would end the list of key
         // names) are no keys; they stay as they are.
-        if (!app || key.empty() || key.find('\0') != std::string::npos) {
+        if (!app || key.empty() || key.find('\0') != std::string_view::npos) {
             if (!section->lines.empty() && !section->lines.back().IsKey()) {
                 LINE& run = section->lines.back();
                 const bool wasBlank = IsBlank(run);
@@ -193,7 +193,7 @@ void Parse(PRFPROFILE* p, const std::string& text)
         keyLine.keyBegin = std::uint32_t(line.find_first_not_of(" \t"));
         keyLine.keyLength = std::uint32_t(key.size());
         keyLine.valueBegin = std::uint32_t(eq + 1);
-        std::vector<LINEREF>& refs = app->keys[key];
+        std::vector<LINEREF>& refs = app->keys[std::string(key)];
         keyLine.fSecond = !refs.empty();
         section->lines.push_back(std::move(keyLine));
         refs.push_back({section, std::prev(section->lines.end())});

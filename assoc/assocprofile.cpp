@@ -236,7 +236,7 @@ int LoadAssociations(HWND hwndOwner)
     g_fLoadFailed = false;
     const std::string atStart = ProfilePathAtStart();
     const std::string user = UserProfilePath();
-    PRFFOUND found = FindProfileInWorkingDirectory(atStart);
+    PRFFOUND found = FindStartProfile(atStart);
     if (found.trust != PRFTRUST_OWN) {
         if (found.trust != PRFTRUST_MISSING)
             ShowIgnored(hwndOwner, found.linuxPath, RefusalReason(found.trust, found.where), user);

@@ -159,11 +159,13 @@ struct PRFFOUND {
     HPRFPLACE place;        // PRFTRUST_OWN: its directory, held for opening it again (OpenProfileAt)
 };
 
-// Looks for the profile in the process's working directory, which is held:
-// pszFileName is its path as PrfOpenProfile takes it ("C:\TOOLS\DORVANT.INI",
-// or a bare name), of which only the last component is looked up, in the
-// working directory itself; its translation is the text of linuxPath.
-PRFFOUND FindProfileInWorkingDirectory(const std::string& pszFileName);
+// Looks for the profile in the directory the program started in, which is
+// held: pszFileName is its path as PrfOpenProfile takes it
+// ("C:\TOOLS\DORVANT.INI", or a bare name), whose translation is the text of
+// linuxPath. Where the process's working directory lies on a drive, it is
+// that directory itself, whatever its name leads to by now; outside every
+// drive it is the directory pszFileName names, opened once.
+PRFFOUND FindStartProfile(const std::string& pszFileName);
 
 // Opens the profile at its held place again (to save it): read through the
 // held directory with the same rules for the file, a link refused. A file

@@ -1,6 +1,6 @@
 // The profile's file: read whole up to its limit, written through the
 // safe-new-file routine beneath its held directory; and profiles found in
-// the working directory, judged as ssh judges its files.
+// the start directory, judged as ssh judges its files.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -423,7 +423,7 @@ std::string PrfQueryUserProfile(const std::string& szDirectory, const std::strin
 
 // ---------------------------------------------------------------- found profiles
 
-PRFFOUND FindProfileInWorkingDirectory(const std::string& pszFileName)
+PRFFOUND FindStartProfile(const std::string& pszFileName)
 {
     PRFFOUND found;
     std::string text;
@@ -435,12 +435,24 @@ PRFFOUND FindProfileInWorkingDirectory(const std::string& pszFileName)
     if (name.empty() || name == "." || name == "..")
         return found;
 
+    // Where the working directory lies on a drive it is the drive's
+    // current directory, and it is held as itself: its name may lead
+    // elsewhere by now. Outside every drive the run starts in the current
+    // drive's directory, which only the path names.
+    std::string os2;
+    const bool onDrive = DosFromLinuxPath(cwd, &os2) == NO_ERROR;
     auto place = std::make_shared<PRFPLACE>();
-    place->dirPath = cwd;
     place->name = name;
-    place->dirFd = HoldDirectory(".");
+    place->dirFd = HoldDirectory(onDrive ? "." : DirectoryOf(text));
     if (place->dirFd < 0)
         return found;
+    place->dirPath = onDrive ? cwd : DirectoryOf(found.linuxPath);
+    if (!onDrive) {
+        if (char* real = ::realpath(place->dirPath.c_str(), nullptr)) {
+            place->dirPath = real;
+            std::free(real);
+        }
+    }
 
     // The file's kind first, without opening it; then the directories, so
     // that nothing in a directory others may change is opened at all; then
@@ -454,7 +466,7 @@ PRFFOUND FindProfileInWorkingDirectory(const std::string& pszFileName)
         found.trust = S_ISLNK(st.st_mode) ? PRFTRUST_LINK : PRFTRUST_NOT_FILE;
         return found;
     }
-    found.trust = JudgeDirectories(place->dirFd, cwd, &found.where);
+    found.trust = JudgeDirectories(place->dirFd, place->dirPath, &found.where);
     if (found.trust != PRFTRUST_OWN)
         return found;
     int fd = -1;

@@ -1,4 +1,4 @@
-// Profiles found in the working directory: judged as ssh judges its files,
+// Profiles found in the start directory: judged as ssh judges its files,
 // read and saved through the directory held when they were found.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 
@@ -148,7 +149,7 @@ TEST(FoundProfile, IsUsedOnlyWhereNoOtherUserCanHavePutOrChangedIt)
         ::chmod(dir.path("SHARED/START/DORVANT.INI").c_str(), 0644);
         c.plant(dir);
         ASSERT_EQ(DosSetCurrentDir("C:\\SHARED\\START"), NO_ERROR);
-        PRFFOUND found = FindProfileInWorkingDirectory("C:\\SHARED\\START\\DORVANT.INI");
+        PRFFOUND found = FindStartProfile("C:\\SHARED\\START\\DORVANT.INI");
         EXPECT_EQ(found.trust, c.trust);
         EXPECT_EQ(found.linuxPath, dir.path("SHARED/START/DORVANT.INI"));
         if (c.trust >= PRFTRUST_ABOVE_OTHER_OWNER) {
@@ -179,7 +180,7 @@ TEST(FoundProfile, OutsideTheHomeDirectoryTheWalkGoesUpToTheRoot)
         GTEST_SKIP() << "no directory above " << dir.root() << " may be written by others";
     ASSERT_EQ(DosSetCurrentDir("C:\\START"), NO_ERROR);
     ::setenv("HOME", dir.path("START/elsewhere").c_str(), 1);
-    PRFFOUND found = FindProfileInWorkingDirectory("C:\\START\\DORVANT.INI");
+    PRFFOUND found = FindStartProfile("C:\\START\\DORVANT.INI");
     EXPECT_EQ(found.trust, PRFTRUST_ABOVE_WRITABLE);
     EXPECT_EQ(found.where, writable);
     EXPECT_EQ(found.hini, nullptr);
@@ -194,7 +195,7 @@ TEST(FoundProfile, TheSaveGoesIntoTheDirectoryHeldAndRefusesALink)
     TestDir dir;
     dir.createFile("START/DORVANT.INI", kProfile);
     ASSERT_EQ(DosSetCurrentDir("C:\\START"), NO_ERROR);
-    PRFFOUND found = FindProfileInWorkingDirectory("C:\\START\\DORVANT.INI");
+    PRFFOUND found = FindStartProfile("C:\\START\\DORVANT.INI");
     ASSERT_EQ(found.trust, PRFTRUST_OWN);
     PrfDiscardProfile(found.hini);
 
@@ -242,6 +243,22 @@ TEST(FoundProfile, TheSaveGoesIntoTheDirectoryHeldAndRefusesALink)
     EXPECT_TRUE(dir.exists("START/DORVANT.INI"));
 }
 
+// Started outside every drive, the program starts in the current drive's
+// directory (the root of C:), and that directory's profile is the one found.
+TEST(FoundProfile, OutsideEveryDriveItIsTheCurrentDrivesDirectory)
+{
+    Restore restore;
+    TestDir dir;
+    dir.createFile("DORVANT.INI", kProfile);
+    ASSERT_EQ(::chdir(dir.configHome().c_str()), 0);
+    std::ofstream(dir.configHome() + "/DORVANT.INI") << "[filetypes]\nType1=PDF,Not this,O.EXE,6\n";
+    PRFFOUND found = FindStartProfile("C:\\\\DORVANT.INI");
+    ASSERT_EQ(found.trust, PRFTRUST_OWN);
+    EXPECT_EQ(found.linuxPath, dir.path("DORVANT.INI"));
+    EXPECT_EQ(Value(found.hini), "TXT,Text,E.EXE,6");
+    PrfDiscardProfile(found.hini);
+}
+
 TEST(FoundProfile, KnowsTheUsersOwnProfileWhenStartedBesideIt)
 {
     Restore restore;
@@ -249,7 +266,7 @@ TEST(FoundProfile, KnowsTheUsersOwnProfileWhenStartedBesideIt)
     dir.createFile("CONF/dorvant/DORVANT.INI", kProfile);
     dir.createFile("OTHER/DORVANT.INI", kProfile);
     ASSERT_EQ(DosSetCurrentDir("C:\\CONF\\dorvant"), NO_ERROR);
-    PRFFOUND found = FindProfileInWorkingDirectory("C:\\CONF\\dorvant\\DORVANT.INI");
+    PRFFOUND found = FindStartProfile("C:\\CONF\\dorvant\\DORVANT.INI");
     ASSERT_EQ(found.trust, PRFTRUST_OWN);
     PrfDiscardProfile(found.hini);
     EXPECT_TRUE(ProfilePlaceHolds(found.place, dir.path("CONF/dorvant/DORVANT.INI")));

@@ -96,7 +96,7 @@ BOOL PrfDiscardProfile(HINI hini);
 
 // Why a profile cannot be used, or that it can (PRFTRUST_OWN).
 enum PRFTRUST {
-    PRFTRUST_OWN,                // usable: for a found profile, a regular file of the user in directories only the user or root may change
+    PRFTRUST_OWN,                // usable (a found one: the user's file, in directories only the user or root may change)
     PRFTRUST_MISSING,            // nothing of that name, or the path cannot be translated
     PRFTRUST_LINK,               // a symbolic link: a save would write wherever it points
     PRFTRUST_NOT_FILE,           // a directory, device, FIFO or socket

@@ -306,6 +306,7 @@ std::string RenameReason(int err)
     switch (err) {
     case EXDEV: return "the trash lies on another file system";
     case EBUSY: return "it is a mount point or in use";
+    case EINVAL: return "the trash lies inside it";
     default: return Reason(err);
     }
 }

@@ -196,6 +196,10 @@ TEST_F(TrashTest, AnUnusableHomeTrashLeavesTheEntryAndSaysWhy)
                                                                   fs::create_directories(t + "/info");
                                                                   ::chmod((t + "/info").c_str(), 0500); },
          true, "Permission denied"},
+        {"the trash may not be entered", [](const std::string& t) { fs::create_directories(t + "/files");
+                                                                     fs::create_directories(t + "/info");
+                                                                     ::chmod(t.c_str(), 0); },
+         true, "Permission denied"},
         {"the data directory may not be written", [](const std::string& t) {
              fs::create_directories(fs::path(t).parent_path());
              ::chmod(fs::path(t).parent_path().c_str(), 0500); },
@@ -217,12 +221,27 @@ TEST_F(TrashTest, AnUnusableHomeTrashLeavesTheEntryAndSaysWhy)
         EXPECT_NE(MoveToTrashAt(Hold(), "\\keep.txt", &where, &reason), NO_ERROR);
         EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
         EXPECT_EQ(dir_.read("W/keep.txt"), "k");
+        ::chmod(trash.c_str(), 0700);
         if (fs::is_directory(trash + "/info") && !fs::is_symlink(trash + "/info")) {
             ::chmod((trash + "/info").c_str(), 0700);
             EXPECT_TRUE(Listing(trash + "/info").empty());
         }
         ::chmod(data.c_str(), 0700);
     }
+}
+
+// Fault guarded: a directory that holds the trash can not go into it; it
+// stays, and the reason says why rather than "Invalid argument".
+TEST_F(TrashTest, ADirectoryHoldingTheTrashStays)
+{
+    dir_.createFile("W/home/.local/share/keep", "k");
+    ScopedVar data("XDG_DATA_HOME", dir_.path("W/home/.local/share").c_str());
+    TRASHED where;
+    std::string reason;
+    EXPECT_NE(MoveToTrashAt(Hold(), "\\home", &where, &reason), NO_ERROR);
+    EXPECT_EQ(reason, "the trash lies inside it");
+    EXPECT_EQ(dir_.read("W/home/.local/share/keep"), "k");
+    EXPECT_TRUE(Listing(dir_.path("W/home/.local/share/Trash/info")).empty());
 }
 
 }  // namespace

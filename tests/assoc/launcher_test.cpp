@@ -317,7 +317,9 @@ TEST_F(Launcher, AFileWithoutAssociationGoesToTheDesktopsDefaultApplication)
     EXPECT_FALSE(dir_.exists("DOCS/PWNED"));
 
     // One that is there but can not be started says why.
+    ::unlink(dir_.path("path/xdg-open").c_str());
     dir_.createFile("path/xdg-open", "neither a binary nor a script");
+    ::chmod(dir_.path("path/xdg-open").c_str(), 0755);
     ScriptedBoxes boxes;
     boxes.expect("Unknown File Type", MBID_OK);
     LaunchFileEntry(nullptr, Entry("notes.h", KIND_OTHER), "C:\\DOCS");

@@ -289,10 +289,12 @@ TEST_F(OpenEntryTest, FilesStartByKindAndExtension)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(HowName(how)) + " / " + c.name + (c.associateTxt ? " / TXT associated" : ""));
             Associations.Flush();
-            if (c.withOpener)
-                Install("path/xdg-open");
-            else
+            // Written afresh only when gone: a copy over the one that ran
+            // last may find it still running.
+            if (!c.withOpener)
                 fs::remove(opener);
+            else if (!fs::exists(opener))
+                Install("path/xdg-open");
             if (c.associateTxt)
                 Associations.Add(FILEASSOCIATION("TXT", "Text", kRecorderProgram, KIND_OTHER));
             ExpectBoxes();

@@ -19,8 +19,11 @@ bool LoadProfileSwitch(const char* key)
 bool SaveProfileSwitch(HWND hwndOwner, const char* key, bool on)
 {
     HINI hini = PrfOpenProfile(nullptr, szProfilePath);
-    // Switching off where nothing was kept changes nothing, so an off switch
-    // never makes a profile file.
+    // An off switch keeps nothing: where the profile can not be read there
+    // is nothing of it to remove, and where it holds no key nothing changes,
+    // so it never makes a profile file either.
+    if (!hini && !on)
+        return true;
     bool ok = hini && PrfWriteProfileString(hini, PROFILE_OPTIONS, key, on ? "1" : nullptr);
     if (hini)
         ok = ok ? PrfCloseProfile(hini) : (PrfDiscardProfile(hini), false);

@@ -370,8 +370,12 @@ APIRET MoveToTrashAt(const HHELD& hDir, const std::string& rel, TRASHED* pTrashe
     pReason->clear();
     FDREF parent;
     std::string name;
-    if (APIRET rc = OpenHeldParent(*hDir, rel, &parent, &name); rc != NO_ERROR)
-        return rc == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND : rc;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &parent, &name); rc != NO_ERROR) {
+        if (rc == ERROR_PATH_NOT_FOUND)
+            return ERROR_FILE_NOT_FOUND;
+        *pReason = "its name can not be reached";
+        return rc;
+    }
     struct stat st;
     if (::fstatat(parent->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)

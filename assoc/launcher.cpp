@@ -89,6 +89,7 @@ bool SplitProgramField(const std::string& field, const std::string& file, LAUNCH
     // "" is a word of its own, empty; a code that stands for nothing makes none.
     bool inWord = false;
     bool fileGiven = false;
+    bool fileInProgram = false;
     for (std::size_t i = 0; i < field.size(); ++i) {
         const char c = field[i];
         if (IsBlank(c)) {
@@ -125,6 +126,7 @@ bool SplitProgramField(const std::string& field, const std::string& file, LAUNCH
             if (code == 'f' || code == 'F' || code == 'u' || code == 'U') {
                 word += linuxFile;
                 fileGiven = inWord = true;
+                fileInProgram = fileInProgram || words.empty();
             } else if (code == '%') {
                 word += '%';
                 inWord = true;
@@ -142,6 +144,11 @@ bool SplitProgramField(const std::string& field, const std::string& file, LAUNCH
         words.push_back(std::move(word));
     if (words.empty() || words.front().empty()) {
         *pError = "it names no program";
+        return false;
+    }
+    // A file's name must never choose the program that runs.
+    if (fileInProgram) {
+        *pError = "the file stands in the program's name";
         return false;
     }
     if (!fileGiven)

@@ -59,8 +59,9 @@ std::string EntryPath(const std::string& currentDir, const std::string& name);
 // last argument. No shell sees the line: the file is part of one argument
 // whatever its name holds. A field that names an existing file as a whole
 // (a path with blanks stored before fields took arguments) is that
-// program. False, with *pError saying why, for an unclosed quote and a
-// field with no program word.
+// program. False, with *pError saying why, for an unclosed quote, a field
+// with no program word, and a file code in the program word (a file's name
+// must never choose what runs).
 bool SplitProgramField(const std::string& field, const std::string& file, LAUNCH* pLaunch,
                        std::string* pError);
 

@@ -240,6 +240,8 @@ TEST_F(Launcher, ProgramFieldsSplitAsAnExecLine)
         {"\"\" x", "it names no program"},
         {"   ", "it names no program"},
         {"%i", "it names no program"},
+        {"app-%U x", "the file stands in the program's name"},
+        {"%f", "the file stands in the program's name"},
     };
     for (const auto& [field, why] : refused) {
         SCOPED_TRACE(field);

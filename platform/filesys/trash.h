@@ -1,4 +1,4 @@
-// The desktop's trash, as the freedesktop.org trash specification lays it
+// The desktop's trash, as the freedesktop.org Trash standard lays it
 // out, so that the desktop's own trash lists, restores and empties what
 // Delete put there.
 //
@@ -49,7 +49,7 @@ std::string HomeTrashDir();
 // The contents of an info file: "[Trash Info]", "Path=" with the path
 // escaped, and "DeletionDate=" as YYYY-MM-DDThh:mm:ss in local time. The
 // home trash gets the absolute path, a trash in a top directory the path
-// relative to that directory, as the specification asks.
+// relative to that directory, as the Trash standard asks.
 std::string TrashInfoText(const std::string& path, std::time_t deletionTime);
 
 // The escaping of a URL path (RFC 2396): every byte but letters, digits,

@@ -2,7 +2,7 @@
 #
 # Options / Delete to Trash, then Del on README.TXT answered Yes: the file
 # must be in the home trash ($XDG_DATA_HOME/Trash) with an info file in
-# the specification's format, and the switch kept in the profile at exit.
+# the Trash standard's format, and the switch kept in the profile at exit.
 . "$(dirname "$0")/scenario_restart_common.sh"
 . "$(dirname "$0")/scenario_fileops_common.sh"
 

@@ -37,7 +37,7 @@ TEST(TrashInfo, PathsAreEscapedAndDatesLocal)
         SCOPED_TRACE(c.path);
         EXPECT_EQ(TrashEscapePath(c.path), c.escaped);
     }
-    // 2004-08-31 22:32:08 UTC, the specification's own example date.
+    // 2004-08-31 22:32:08 UTC, the Trash standard's own example date.
     EXPECT_EQ(TrashInfoText("/a b", 1093991528), "[Trash Info]\nPath=/a%20b\nDeletionDate=2004-08-31T22:32:08\n");
     ScopedVar east("TZ", "JST-9");  // a POSIX rule: no time zone database needed
     ::tzset();

@@ -41,7 +41,7 @@ protected:
     std::string HomeTrash() const { return dir_.dataHome() + "/Trash"; }
     std::string RealTree() const;
 
-    // The info file of a trashed entry, checked against the specification's
+    // The info file of a trashed entry, checked against the Trash standard's
     // format: three lines, the group, the escaped path and the local date,
     // which lies between the moment `before` and now.
     void ExpectInfo(const TRASHED& where, const std::string& path, std::time_t before);

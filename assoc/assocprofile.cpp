@@ -14,9 +14,10 @@ std::string szProfilePath = "DORVANT.INI";
 
 namespace {
 
-// The start directory's profile, held from the load to the save; none for
-// the user's own.
+// The start directory's profile, held from the load to the save, and the
+// szProfilePath it was chosen as; none for the user's own.
 HPRFPLACE g_hPlace;
+std::string g_szPlacePath;
 PROFILETRUST g_trust;
 // The profile could not be opened at the load: it is not replaced by a save
 // of a table that stayed empty.
@@ -244,6 +245,7 @@ int LoadAssociations(HWND hwndOwner)
     }
     szProfilePath = atStart;
     g_hPlace = found.place;
+    g_szPlacePath = atStart;
     const int loaded = LoadRecords(hwndOwner, found.hini);
     // Started in the user's own profile directory, the profile found is the
     // user's own.
@@ -251,6 +253,12 @@ int LoadAssociations(HWND hwndOwner)
         g_trust = JudgeFoundProfile(found.linuxPath, ProfileDigest(found.hini), loaded > 0);
     PrfDiscardProfile(found.hini);
     return loaded;
+}
+
+HINI OpenRunProfile()
+{
+    return g_hPlace && szProfilePath == g_szPlacePath ? OpenProfileAt(g_hPlace, nullptr)
+                                                      : PrfOpenProfile(nullptr, szProfilePath);
 }
 
 void ConfirmProfileAssociations(HWND hwndOwner)
@@ -279,7 +287,7 @@ bool SaveAssociations(HWND hwndOwner)
     // lose every record after a failure part-way.
     if (g_fLoadFailed && Associations.empty())
         return true;
-    HINI hini = g_hPlace ? OpenProfileAt(g_hPlace, nullptr) : PrfOpenProfile(nullptr, szProfilePath);
+    HINI hini = OpenRunProfile();
     bool ok = hini != nullptr;
     // Keys that load are the table's own and are rewritten; those that do not
     // keep their numbers, which the records step around.
@@ -303,7 +311,7 @@ bool SaveAssociations(HWND hwndOwner)
     std::string digest;
     if (hini)
         ok = ok ? CloseProfile(hini, &digest) : (PrfDiscardProfile(hini), false);
-    if (ok && g_hPlace)
+    if (ok && g_hPlace && szProfilePath == g_szPlacePath)
         NoteProfileSaved(&g_trust, digest);
     if (!ok) {
         WinMessageBox(HWND_DESKTOP, hwndOwner, "Can't save file types to .INI file.  Associations may be lost.",

@@ -29,6 +29,11 @@ std::string ProfilePathAtStart();
 // ~/.config/dorvant/DORVANT.INI; empty when no home directory is known.
 std::string UserProfilePath();
 
+// Opens the profile of this run as LoadAssociations chose it: the start
+// directory's through the directory held since (never by its path again),
+// else the file szProfilePath names. nullptr when it can not be read.
+HINI OpenRunProfile();
+
 // Fills `record` from one profile value: fields separated by commas, a run of
 // commas counting as one separator and leading ones skipped; extension,
 // description and program are required, the kind is read as a decimal

@@ -16,6 +16,7 @@ build=$(realpath "${1:-build/default}")
 
 suites=(
   filesys/filesys_tests           # file services
+  filesys/trashmount_tests        # the trash of a second file system
   profile/profile_tests           # profile services, found profiles, trust
   model/model_tests               # listing and the tree
   fileops/fileops_core_tests      # masks, the operation lists

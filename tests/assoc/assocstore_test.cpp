@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "assoc/assocprofile.h"
+#include "assoc/profileswitch.h"
 #include "platform/filesys/dosfile.h"
 #include "tests/assoc/assoctestutil.h"
 #include "tests/support/responder.h"
@@ -378,10 +379,13 @@ TEST_F(AssocStore, TheSaveGoesToTheDirectoryStartedInNotToWhatTookItsName)
     std::filesystem::rename(dir_.path("START"), dir_.path("MOVED"));
     dir_.createSymlink("START/DORVANT.INI", dir_.path("victim"));
 
+    // The switches kept beside the associations go the same way.
+    EXPECT_TRUE(SaveProfileSwitch(nullptr, PROFILE_DELETETOTRASH, true));
+    EXPECT_TRUE(LoadProfileSwitch(PROFILE_DELETETOTRASH));
     Associations.Add(FILEASSOCIATION("ZIP", "Archive", "U.EXE", 6));
     ASSERT_TRUE(SaveAssociations(nullptr));
     EXPECT_EQ(dir_.read("victim"), "root only\n");
-    EXPECT_EQ(dir_.read("MOVED/DORVANT.INI"), mine + "Type2=ZIP,Archive,U.EXE,6\n");
+    EXPECT_EQ(dir_.read("MOVED/DORVANT.INI"), mine + "Type2=ZIP,Archive,U.EXE,6\n\n[options]\nDeleteToTrash=1\n");
 }
 
 // The user's own profile grown past the limit is named too, and kept: a

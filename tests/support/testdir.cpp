@@ -28,6 +28,7 @@ TestDir::TestDir(const std::string& extraDrives)
 {
     for (const auto& [made, prefix] : {std::pair<std::string*, const char*>{&root_, "dorvant-test-XXXXXX"},
                                        {&configHome_, "dorvant-config-XXXXXX"},
+                                       {&dataHome_, "dorvant-data-XXXXXX"},
                                        {&stateHome_, "dorvant-state-XXXXXX"}}) {
         std::string templ = (fs::temp_directory_path() / prefix).string();
         if (!mkdtemp(templ.data()))
@@ -35,6 +36,7 @@ TestDir::TestDir(const std::string& extraDrives)
         *made = templ;
     }
     for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"XDG_CONFIG_HOME", configHome_},
+                                      {"XDG_DATA_HOME", dataHome_},
                                       {"XDG_STATE_HOME", stateHome_},
                                       {"HOME", root_}}) {
         const char* old = std::getenv(name);
@@ -81,6 +83,7 @@ TestDir::~TestDir()
     std::error_code ec;
     fs::remove_all(configHome_, ec);
     fs::remove_all(stateHome_, ec);
+    RemoveTree(dataHome_);
     RemoveTree(root_);
     if (!other_.empty())
         RemoveTree(other_);

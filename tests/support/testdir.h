@@ -14,11 +14,11 @@ public:
     // Makes a fresh directory under the system's temporary directory and maps
     // it as drive C: (and, when given, further drives on subdirectories:
     // extraDrives like "D=sub/d;E=other", relative to the tree's root).
-    // XDG_CONFIG_HOME and XDG_STATE_HOME point into fresh directories of
-    // their own meanwhile, and HOME to the root, so that no test reads or
-    // writes the real user's profile or state, and the tree lies in the home
-    // directory (a profile found there is judged up to it, not up to a
-    // shared /tmp).
+    // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME point into fresh
+    // directories of their own meanwhile, and HOME to the root, so that no
+    // test reads or writes the real user's profile or state or puts anything
+    // into the user's trash, and the tree lies in the home directory (a
+    // profile found there is judged up to it, not up to a shared /tmp).
     explicit TestDir(const std::string& extraDrives = "");
     ~TestDir();
     TestDir(const TestDir&) = delete;
@@ -29,6 +29,9 @@ public:
     // XDG_CONFIG_HOME and XDG_STATE_HOME while the object lives.
     const std::string& configHome() const { return configHome_; }
     const std::string& stateHome() const { return stateHome_; }
+    // XDG_DATA_HOME while the object lives (the home trash is its Trash),
+    // on the tree's file system.
+    const std::string& dataHome() const { return dataHome_; }
     std::string path(const std::string& rel) const;
 
     // rel uses '/' and is relative to the root; parents are created.
@@ -48,6 +51,7 @@ private:
     std::string root_;
     std::string other_;
     std::string configHome_;
+    std::string dataHome_;
     std::string stateHome_;
     // The environment as it was before: name and value (none: unset).
     std::vector<std::pair<std::string, std::optional<std::string>>> oldEnv_;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "platform/pm/pmqt.h"
+#include "platform/toolkit/tlistboxaccessible.h"
 #include "platform/toolkit/toolkit_p.h"
 
 TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
@@ -34,11 +35,16 @@ TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG st
     // The control id, by which WinWindowFromID finds the list box.
     setProperty("id", id);
     SetOwner(owner);
+    InstallListBoxAccessibility();
     // Hidden explicitly, so that showing the parent does not show it.
     setVisible(style & WS_VISIBLE);
 }
 
-TListBox::~TListBox() = default;
+TListBox::~TListBox()
+{
+    if (pAccessible)
+        pAccessible->ListBoxGone();
+}
 
 HWND TListBox::GetHandle() const
 {
@@ -146,6 +152,15 @@ std::string TListBox::GetString(int row) const
     return ValidRow(row) ? rows[row].text->first : std::string();
 }
 
+const std::string& TListBox::ItemName(int row) const
+{
+    static const std::string none;
+    if (!ValidRow(row))
+        return none;
+    const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
+    return name ? *name : rows[row].text->first;
+}
+
 void* TListBox::GetItemData(int row) const
 {
     return ValidRow(row) ? rows[row].data : nullptr;
@@ -237,7 +252,7 @@ int TListBox::SetSel(int row, bool on)
         }
         nSingleSel = -1;
         if (changed)
-            Notify(LN_SELECT, LIT_NONE);
+            SelectionChanged(LIT_NONE);
         return 0;
     }
     if (!ValidRow(row))
@@ -260,8 +275,15 @@ int TListBox::SetSel(int row, bool on)
         changed = true;
     }
     if (changed)
-        Notify(LN_SELECT, row);
+        SelectionChanged(row);
     return 0;
+}
+
+void TListBox::SelectionChanged(int row)
+{
+    if (pAccessible)
+        pAccessible->SelectionChanged(row);
+    Notify(LN_SELECT, row);
 }
 
 int TListBox::SetSelItemRange(bool on, int first, int last)
@@ -317,6 +339,8 @@ void TListBox::MoveCaret(int row)
         UpdateRow(nCaret);
         nCaret = row;
         UpdateRow(nCaret);
+        if (pAccessible)
+            pAccessible->CaretMoved();
     }
     if (nCaret < nTop)
         SetTopIndex(nCaret);
@@ -347,6 +371,8 @@ void TListBox::SyncScrollBar()
 // row by row), so the scroll bar follows once, after the batch.
 void TListBox::RowsChanged()
 {
+    if (pAccessible)
+        pAccessible->RowsChanged();
     nTop = std::clamp(nTop, 0, MaxTopIndex());
     viewport()->update();
     if (!bScrollSyncPending) {
@@ -523,6 +549,20 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     MoveCursor(std::clamp(target, 0, count - 1));
 }
 
+// The screen reader's focus is the cursor row, not the list box.
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    TListBoxAccessible::FocusIn(this);
+}
+
+void TListBox::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && pAccessible)
+        pAccessible->Renamed();
+}
+
 void TListBox::MoveCursor(int row)
 {
     // In a single-selection list box the selection moves with the cursor;
@@ -554,8 +594,7 @@ int TListBox::NextRowNamed(const QString& typed) const
     const int count = GetCount();
     for (int i = 1; i <= count; ++i) {
         const int row = (nCaret + i) % count;
-        const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
-        if (begins(name ? *name : rows[row].text->first))
+        if (begins(ItemName(row)))
             return row;
     }
     return -1;

@@ -75,6 +75,10 @@ void DFrame::SetupWindow()
                                  l.rclFilePane.xRight - l.rclFilePane.xLeft,
                                  l.rclFilePane.yBottom - l.rclFilePane.yTop,
                                  LS_OWNERDRAW | LS_MULTIPLESEL | WS_TABSTOP | WS_GROUP);
+    // Screen readers know the panes by their captions and read the tree's
+    // rows with their levels.
+    pTreeLB->SetAccessibleTree(true);
+    WinSetWindowText(pTreeLB->GetHandle(), current.strTreeCaption);
 
     // Qt draws only inside paint events, so the memory surface of the images
     // is the bitmaps themselves, and the columns are measured at the first

@@ -18,10 +18,10 @@ mkdir -p "$outdir"
 # Only the X server started below is talked to.
 unset DISPLAY
 work=$(mktemp -d /tmp/dorvant-e2e-XXXXXX)
-xvfb_pid= wm_pid= app_pid=
+xvfb_pid= wm_pid= app_pid= helper_pids=
 
 cleanup() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do
+    for pid in $app_pid $helper_pids $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     rm -rf "$work"
@@ -123,6 +123,11 @@ mkdir -p "$root/ALPHA/INNER" "$root/BETA"
 echo "alpha" > "$root/ALPHA/A.TXT"
 echo "readme" > "$root/README.TXT"
 echo "go" > "$root/GO.CMD"
+
+# A scenario that needs a service running before the program (the
+# accessibility bus) starts it in scenario_NAME_setup.sh beside this script.
+setup_file=$(dirname "$0")/scenario_${scenario}_setup.sh
+[ -f "$setup_file" ] && . "$setup_file"
 
 DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
 app_pid=$!

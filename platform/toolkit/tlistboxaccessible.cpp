@@ -202,11 +202,14 @@ void TListBoxAccessible::RowsChanged()
     });
 }
 
+// The rows round the cursor changed (a tree row expanded or collapsed, the
+// list refilled): the screen reader reads the cursor row afresh.
 void TListBoxAccessible::ReportRowsChanged()
 {
     bReportPending = false;
     QAccessibleTableModelChangeEvent event(ListBox(), QAccessibleTableModelChangeEvent::ModelReset);
     Send(event);
+    CaretMoved();
 }
 
 void TListBoxAccessible::CaretMoved()

@@ -27,7 +27,11 @@ protected:
 
     TListBox* Make(ULONG style, const std::vector<std::string>& names, const std::vector<LBITEMINFO>& infos = {})
     {
-        owner.show();
+        // Once the window is active, focus changes only where a test asks.
+        if (!owner.isVisible()) {
+            owner.show();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&owner));
+        }
         auto* lb = new TListBox(&owner, kId, 0, 0, 200, 200, style | LS_OWNERDRAW | WS_VISIBLE | WS_TABSTOP, &owner);
         SetClientHeight(*lb, 18 * 5);
         owner.names = names;
@@ -181,6 +185,7 @@ TEST_F(ListBoxAccessibleTest, FocusFollowsTheCursorAndSelectionTheBitmap)
     // The tree: the selection moves with the cursor.
     TListBox* tree = Make(0, {"C:", "D:", "E:"});
     tree->SetAccessibleTree(true);
+    events.clear();
     tree->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !events.empty(); }, 2000));
     events.clear();
@@ -189,6 +194,13 @@ TEST_F(ListBoxAccessibleTest, FocusFollowsTheCursorAndSelectionTheBitmap)
     EXPECT_EQ(Rows(tree, Focused), std::vector<int>{2});
     EXPECT_EQ(Rows(tree, Selected), std::vector<int>{2});
     EXPECT_TRUE(Rows(list, Focused).empty());
+
+    // Rows that come or go round the cursor (Enter expanding the row) make
+    // the cursor row the focus again, so that it is read afresh.
+    events.clear();
+    tree->AddString("NA");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return events.size() >= 2; }, 2000));
+    EXPECT_EQ(events, (std::vector<EVENT>{{QAccessible::TableModelChanged, -1}, {QAccessible::Focus, 2}}));
 }
 
 TEST_F(ListBoxAccessibleTest, FocusInReportsTheCursorRowAfterTheListBox)

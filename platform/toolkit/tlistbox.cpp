@@ -11,7 +11,6 @@
 #include <new>
 
 #include "platform/pm/pmqt.h"
-#include "platform/toolkit/tlistboxaccessible.h"
 #include "platform/toolkit/toolkit_p.h"
 
 TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG style,
@@ -35,15 +34,14 @@ TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG st
     // The control id, by which WinWindowFromID finds the list box.
     setProperty("id", id);
     SetOwner(owner);
-    InstallListBoxAccessibility();
     // Hidden explicitly, so that showing the parent does not show it.
     setVisible(style & WS_VISIBLE);
 }
 
 TListBox::~TListBox()
 {
-    if (pAccessible)
-        pAccessible->ListBoxGone();
+    if (pObserver)
+        pObserver->ListBoxGone();
 }
 
 HWND TListBox::GetHandle() const
@@ -281,8 +279,8 @@ int TListBox::SetSel(int row, bool on)
 
 void TListBox::SelectionChanged(int row)
 {
-    if (pAccessible)
-        pAccessible->SelectionChanged(row);
+    if (pObserver)
+        pObserver->SelectionChanged(row);
     Notify(LN_SELECT, row);
 }
 
@@ -339,8 +337,8 @@ void TListBox::MoveCaret(int row)
         UpdateRow(nCaret);
         nCaret = row;
         UpdateRow(nCaret);
-        if (pAccessible)
-            pAccessible->CaretMoved();
+        if (pObserver)
+            pObserver->CaretMoved();
     }
     if (nCaret < nTop)
         SetTopIndex(nCaret);
@@ -371,8 +369,8 @@ void TListBox::SyncScrollBar()
 // row by row), so the scroll bar follows once, after the batch.
 void TListBox::RowsChanged()
 {
-    if (pAccessible)
-        pAccessible->RowsChanged();
+    if (pObserver)
+        pObserver->RowsChanged();
     nTop = std::clamp(nTop, 0, MaxTopIndex());
     viewport()->update();
     if (!bScrollSyncPending) {
@@ -553,14 +551,15 @@ void TListBox::keyPressEvent(QKeyEvent* event)
 void TListBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    TListBoxAccessible::FocusIn(this);
+    if (pObserver)
+        pObserver->FocusIn();
 }
 
 void TListBox::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange && pAccessible)
-        pAccessible->Renamed();
+    if (event->type() == QEvent::WindowTitleChange && pObserver)
+        pObserver->Renamed();
 }
 
 void TListBox::MoveCursor(int row)

@@ -88,7 +88,22 @@ public:
     virtual bool LbVirtualKey(int id, USHORT vk) { (void)id; (void)vk; return false; }
 };
 
-class TListBoxAccessible;
+// What the list box reports to the interface through which screen readers
+// read it (tlistboxaccessible.h); that interface exists only once a screen
+// reader has asked for it, so without one none of this costs anything.
+class TListBoxObserver {
+public:
+    virtual ~TListBoxObserver() = default;
+    // Rows inserted or removed; the selection changed (row -1: many rows at
+    // once); the keyboard cursor moved; the list box took the focus or got
+    // a new window text; the list box is being destroyed.
+    virtual void RowsChanged() = 0;
+    virtual void SelectionChanged(int row) = 0;
+    virtual void CaretMoved() = 0;
+    virtual void FocusIn() = 0;
+    virtual void Renamed() = 0;
+    virtual void ListBoxGone() = 0;
+};
 
 class TListBox : public QAbstractScrollArea {
     Q_OBJECT
@@ -134,6 +149,8 @@ public:
     // (WinSetWindowText) is the list box's name for them.
     void SetAccessibleTree(bool on) { bAccessibleTree = on; }
     bool IsAccessibleTree() const { return bAccessibleTree; }
+    void SetObserver(TListBoxObserver* observer) { pObserver = observer; }
+    TListBoxObserver* GetObserver() const { return pObserver; }
 
     // Selection. Every change, by the user or through these, is reported to
     // the owner as LN_SELECT; a call that changes nothing reports nothing.
@@ -198,8 +215,6 @@ private:
         void* data = nullptr;
     };
 
-    friend class TListBoxAccessible;
-
     bool IsMultiple() const { return flStyle & LS_MULTIPLESEL; }
     bool ValidRow(int row) const { return row >= 0 && row < GetCount(); }
     // Sets one row's bit; true when it changed. No notification.
@@ -239,7 +254,5 @@ private:
     bool bScrollSyncPending = false;
     bool bSyncingScrollBar = false;
     bool bAccessibleTree = false;
-    // Made only when a screen reader (or a test) asks for it; told of every
-    // change it reports on.
-    TListBoxAccessible* pAccessible = nullptr;
+    TListBoxObserver* pObserver = nullptr;
 };

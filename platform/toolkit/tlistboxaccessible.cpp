@@ -124,6 +124,13 @@ LBEVENTLISTENER& Listener()
     return listener;
 }
 
+// The interface of the list box once it exists: an event timer outlives
+// neither the list box (its context) nor, through this, the interface.
+TListBoxAccessible* AccessibleOf(const TListBox* lb)
+{
+    return dynamic_cast<TListBoxAccessible*>(lb->GetObserver());
+}
+
 QAccessibleInterface* ListBoxAccessibleFactory(const QString&, QObject* object)
 {
     auto* listBox = qobject_cast<TListBox*>(object);
@@ -162,15 +169,20 @@ void TListBoxAccessible::Send(QAccessibleEvent& event)
 TListBoxAccessible::TListBoxAccessible(TListBox* lb)
     : QAccessibleWidget(lb, lb->IsAccessibleTree() ? QAccessible::Tree : QAccessible::List), listBox(lb)
 {
-    lb->pAccessible = this;
+    lb->SetObserver(this);
+    // Made for Qt's report of the list box as the new focus: the cursor row
+    // follows that report.
+    if (lb->hasFocus())
+        FocusIn();
 }
 
 TListBoxAccessible::~TListBoxAccessible()
 {
     DropRows();
-    if (listBox && listBox->pAccessible == this)
-        listBox->pAccessible = nullptr;
+    if (listBox && listBox->GetObserver() == this)
+        listBox->SetObserver(nullptr);
 }
+
 
 void TListBoxAccessible::ListBoxGone()
 {
@@ -178,11 +190,16 @@ void TListBoxAccessible::ListBoxGone()
     listBox = nullptr;
 }
 
+// Runs for every row a fill appends. The map gives back its buckets too:
+// emptying one that once held many rows would clear them all again for
+// each row appended.
 void TListBoxAccessible::DropRows()
 {
+    if (rowIds.empty())
+        return;
     for (const auto& [row, id] : rowIds)
         QAccessible::deleteAccessibleInterface(id);
-    rowIds.clear();
+    rowIds = decltype(rowIds)();
 }
 
 // ---------------------------------------------------------------- events
@@ -197,8 +214,8 @@ void TListBoxAccessible::RowsChanged()
     bReportPending = true;
     TListBox* lb = ListBox();
     QTimer::singleShot(0, lb, [lb] {
-        if (lb->pAccessible)
-            lb->pAccessible->ReportRowsChanged();
+        if (TListBoxAccessible* self = AccessibleOf(lb))
+            self->ReportRowsChanged();
     });
 }
 
@@ -222,14 +239,13 @@ void TListBoxAccessible::CaretMoved()
     Send(event);
 }
 
-void TListBoxAccessible::FocusIn(TListBox* lb)
+void TListBoxAccessible::FocusIn()
 {
-    if (!Listening())
+    TListBox* lb = ListBox();
+    if (!Listening() || !lb)
         return;
     QTimer::singleShot(0, lb, [lb] {
-        // The interface is made here if the screen reader has not asked
-        // for it yet.
-        if (auto* self = dynamic_cast<TListBoxAccessible*>(QAccessible::queryAccessibleInterface(lb)))
+        if (TListBoxAccessible* self = AccessibleOf(lb))
             self->CaretMoved();
     });
 }
@@ -256,8 +272,8 @@ void TListBoxAccessible::SelectionChanged(int row)
     // multiple-selection one it joined or left it.
     const bool on = lb->GetSel(row) == 1;
     const QAccessible::Event type = !on ? QAccessible::SelectionRemove
-                                    : lb->IsMultiple() ? QAccessible::SelectionAdd
-                                                       : QAccessible::Selection;
+                                    : (lb->GetStyle() & LS_MULTIPLESEL) ? QAccessible::SelectionAdd
+                                                                        : QAccessible::Selection;
     QAccessibleEvent event(lb, type);
     event.setChild(row);
     Send(event);
@@ -280,7 +296,7 @@ QAccessible::State TListBoxAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     if (const TListBox* lb = ListBox())
-        state.multiSelectable = lb->IsMultiple();
+        state.multiSelectable = (lb->GetStyle() & LS_MULTIPLESEL) != 0;
     return state;
 }
 

@@ -4,7 +4,9 @@
 //
 // A pane may hold 100,000 rows, so a row's interface is made only when a
 // screen reader asks for that row, kept by row index, and dropped when the
-// rows change. Without a screen reader nothing here is made at all.
+// rows change. Qt makes the list box's own interface when the list box is
+// shown, screen reader or not; without one, a row changing costs a test of
+// an empty cache and no event.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -16,7 +18,9 @@
 #include "platform/toolkit/tlistbox.h"
 
 // Installs the factory that makes the interface of every list box; the
-// first list box does it, once.
+// program does it before it makes its first window, and more calls do
+// nothing. A list box whose interface was asked for before is read as a
+// plain scroll area.
 void InstallListBoxAccessibility();
 
 // The list boxes' events go to the screen reader through Qt while one runs.
@@ -25,24 +29,23 @@ void InstallListBoxAccessibility();
 using LBEVENTLISTENER = std::function<void(QAccessibleEvent&)>;
 LBEVENTLISTENER SetListBoxEventListener(LBEVENTLISTENER listener);
 
-class TListBoxAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+class TListBoxAccessible final : public QAccessibleWidget,
+                                 public QAccessibleTableInterface,
+                                 public TListBoxObserver {
 public:
     explicit TListBoxAccessible(TListBox* listBox);
     ~TListBoxAccessible() override;
 
-    // What the list box tells: rows inserted or removed (the cached rows go
-    // at once; a screen reader hears of it once per batch), the cursor row
-    // moved, the selection changed (row -1: many rows at once), a new
-    // window text, and the end of the list box.
-    void RowsChanged();
-    void CaretMoved();
-    void SelectionChanged(int row);
-    void Renamed();
-    void ListBoxGone();
-    // The list box took the focus. Qt reports the list box itself as the
-    // focus once its focus-in handling is done; the cursor row is reported
-    // after that, since the row is what the user is on.
-    static void FocusIn(TListBox* listBox);
+    // TListBoxObserver. Changed rows drop the cached ones at once; a screen
+    // reader hears of them once per batch. On focus-in Qt reports the list
+    // box itself as the focus once the list box's own handling is done; the
+    // cursor row, which is what the user is on, is reported after that.
+    void RowsChanged() override;
+    void SelectionChanged(int row) override;
+    void CaretMoved() override;
+    void FocusIn() override;
+    void Renamed() override;
+    void ListBoxGone() override;
 
     // The number of row interfaces made and kept.
     std::size_t CachedRowCount() const { return rowIds.size(); }

@@ -23,6 +23,7 @@ struct EVENT {
 
 class ListBoxAccessibleTest : public ::testing::Test {
 protected:
+    void SetUp() override { InstallListBoxAccessibility(); }
     void TearDown() override { SetListBoxEventListener({}); }
 
     TListBox* Make(ULONG style, const std::vector<std::string>& names, const std::vector<LBITEMINFO>& infos = {})

@@ -89,8 +89,9 @@ public:
 };
 
 // What the list box reports to the interface through which screen readers
-// read it (tlistboxaccessible.h); that interface exists only once a screen
-// reader has asked for it, so without one none of this costs anything.
+// read it (tlistboxaccessible.h), once Qt has made that interface. Without a
+// screen reader a report sends nothing: a fill of 100,000 rows makes
+// 100,000 reports, and they must cost nothing measurable.
 class TListBoxObserver {
 public:
     virtual ~TListBoxObserver() = default;

@@ -1,6 +1,7 @@
 #include "fileops/pathmask.h"
 
 #include <exception>
+#include <string_view>
 
 #include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
@@ -12,6 +13,32 @@ bool IsBareDrive(const std::string& path)
     return path.size() == 2 && path[1] == ':';
 }
 
+// One part of a name, its base or its extension, under the same part of a
+// rename pattern. "?" takes the next character of the source part and "*"
+// the rest of it; any other character stands for itself, in the place of
+// one source character. The literal characters are copied whole whatever
+// the length of the source part: an 8.3 rule that tied them to it cut
+// "*.text" on "a.txt" to "a.tex" without a word.
+std::string ApplyPatternPart(std::string_view pattern, std::string_view source)
+{
+    std::string result;
+    std::size_t si = 0;
+    for (const char c : pattern) {
+        if (c == '?') {
+            if (si < source.size())
+                result += source[si++];
+        } else if (c == '*') {
+            result.append(source.substr(si));
+            si = source.size();
+        } else {
+            result += c;
+            if (si < source.size())
+                ++si;
+        }
+    }
+    return result;
+}
+
 bool BuildTargetName(const std::string& sourcePath, const std::string& pattern,
                      std::string* pResult, std::string* pError)
 {
@@ -20,60 +47,28 @@ bool BuildTargetName(const std::string& sourcePath, const std::string& pattern,
         *pError = "Missing full directory in source.";
         return false;
     }
-    const std::string dir = sourcePath.substr(0, slash + 1);
-    const std::string name = sourcePath.substr(slash + 1);
-    const std::size_t sourceDot = name.find('.');
-
-    std::string newName;
-    std::size_t si = 0;
-    std::size_t pi = 0;
-    bool dotSeen = false;
-    // The source name has no dot: the rest of the pattern may run past its end.
-    bool sourceExhausted = false;
-    while (pi < pattern.size() && (si < name.size() || sourceExhausted)) {
-        const char c = pattern[pi];
-        if (c == '?') {
-            if (sourceExhausted)
-                break;
-            newName += name.at(si++);
-        } else if (c == '*') {
-            if (sourceExhausted)
-                break;
-            if (dotSeen) {
-                newName += name.substr(si);
-                break;
-            }
-            if (sourceDot == std::string::npos) {
-                newName += name.substr(si);
-                sourceExhausted = true;
-            } else {
-                newName += si <= sourceDot ? name.substr(si, sourceDot - si) : name.substr(si);
-                const std::size_t patternDot = pattern.find('.');
-                if (patternDot == std::string::npos)
-                    break;
-                // The next character taken is the pattern's dot, which
-                // repositions the source index.
-                pi = patternDot;
-                continue;
-            }
-        } else if (c == '.') {
-            if (dotSeen) {
-                *pError = "Invalid target filename";
-                return false;
-            }
-            newName += '.';
-            if (sourceDot != std::string::npos)
-                si = sourceDot + 1;
-            else
-                sourceExhausted = true;
-            dotSeen = true;
-        } else {
-            newName += c;
-            ++si;
-        }
-        ++pi;
+    const std::string_view dir = std::string_view(sourcePath).substr(0, slash + 1);
+    const std::string_view name = std::string_view(sourcePath).substr(slash + 1);
+    const std::size_t patternDot = pattern.find('.');
+    if (patternDot != std::string::npos && pattern.find('.', patternDot + 1) != std::string::npos) {
+        *pError = "Invalid target filename";
+        return false;
     }
-    *pResult = dir + newName;
+    // The first dot separates base and extension, in the name and in the
+    // pattern. A "?" of the base stops at the source's dot, so it never
+    // carries the source's extension into the new base ("???.*" on A.TXT
+    // gives A.TXT, not A.T.TXT); a pattern without a dot drops the
+    // extension, as "*" alone does.
+    const std::size_t sourceDot = name.find('.');
+    const std::string_view base = name.substr(0, sourceDot);
+    const std::string_view extension =
+        sourceDot == std::string_view::npos ? std::string_view() : name.substr(sourceDot + 1);
+    std::string newName = ApplyPatternPart(std::string_view(pattern).substr(0, patternDot), base);
+    if (patternDot != std::string::npos) {
+        newName += '.';
+        newName += ApplyPatternPart(std::string_view(pattern).substr(patternDot + 1), extension);
+    }
+    *pResult = std::string(dir) + newName;
     return true;
 }
 
@@ -92,6 +87,18 @@ bool MakeTargetName(const std::string& sourcePath, const std::string& pattern,
     }
     pResult->clear();
     return false;
+}
+
+bool RenameKeepsFile(const std::string& sourcePath, const std::string& targetPath)
+{
+    const std::size_t sourceSlash = sourcePath.rfind('\\');
+    const std::size_t targetSlash = targetPath.rfind('\\');
+    if (sourceSlash == std::string::npos || targetSlash == std::string::npos
+        || sourcePath.compare(sourceSlash, std::string::npos, targetPath, targetSlash, std::string::npos) != 0)
+        return false;
+    // By device and inode: the typed target may reach the source's
+    // directory in another case, through a link or from another drive.
+    return DosSameDirectory(sourcePath.substr(0, sourceSlash), targetPath.substr(0, targetSlash));
 }
 
 bool NameMatchesMask(const std::string& name, const std::string& mask)

@@ -12,6 +12,12 @@
 bool MakeTargetName(const std::string& sourcePath, const std::string& pattern,
                     std::string* pResult, std::string* pError);
 
+// Whether the target that a rename pattern made for the file at sourcePath
+// is that file itself: the same name, letter for letter (a change of case is
+// a rename on Linux), in the same directory, however the target directory
+// was written. The engine leaves such a file alone and asks nothing.
+bool RenameKeepsFile(const std::string& sourcePath, const std::string& targetPath);
+
 // A bare name against a selection mask: the rename rule used backwards.
 bool NameMatchesMask(const std::string& name, const std::string& mask);
 

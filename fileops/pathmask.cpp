@@ -5,6 +5,7 @@
 
 #include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
+#include "platform/filesys/typedpath.h"
 
 namespace {
 
@@ -199,11 +200,19 @@ bool RelativeToBase(const std::string& fullPath, const std::string& base, std::s
 void SplitDestination(const std::string& typed, const std::string& currentDir,
                       std::string* pTargetDir, std::string* pPattern)
 {
-    const std::string& asTyped = typed;
+    std::string asTyped;
+    if (TypedPathToOs2(typed, &asTyped) != NO_ERROR) {
+        *pTargetDir = typed;
+        pPattern->clear();
+        return;
+    }
     std::string text = asTyped;
     if (!asTyped.empty() && asTyped.back() != '\\') {
         const bool absolute = asTyped.size() >= 2 && asTyped[1] == ':';
-        if (IsExistingDirectory(absolute ? asTyped : currentDir + "\\" + asTyped))
+        const std::string full = absolute ? asTyped : currentDir + "\\" + asTyped;
+        // "Dest" beside "DEST" is no rename pattern: the completion says
+        // which directories the name could mean.
+        if (IsExistingDirectory(full) || !CaseVariantsOf(full).empty())
             text += "\\*.*";
     }
     if (!asTyped.empty() && asTyped.back() == '\\')
@@ -230,9 +239,30 @@ void SplitDestination(const std::string& typed, const std::string& currentDir,
 TargetState CompleteTargetDirectory(std::string* pTargetDir, const std::string& currentDir)
 {
     std::string& target = *pTargetDir;
+    // Left by the split as typed: no drive holds it.
+    if (IsLinuxPathText(target))
+        return TargetState::NotOnDrive;
     if (IsBareDrive(target))
         return IsExistingDirectory(target) ? TargetState::Exists : TargetState::BadDrive;
     if (target.size() < 2 || target[1] != ':')
         target = currentDir + "\\" + target;
-    return IsExistingDirectory(target) ? TargetState::Exists : TargetState::Missing;
+    if (IsExistingDirectory(target))
+        return TargetState::Exists;
+    // "Create?" would be followed by a failure: the name does not say which
+    // of the directories is meant, and none is made beside them.
+    return CaseVariantsOf(target).empty() ? TargetState::Missing : TargetState::Ambiguous;
+}
+
+std::string NotOnDriveText(const std::string& typed)
+{
+    return "Directory " + typed + " is not on any drive.";
+}
+
+std::string AmbiguousPathText(const std::string& path, const std::vector<std::string>& variants)
+{
+    std::string names;
+    for (const std::string& variant : variants)
+        names += (names.empty() ? "" : ", ") + variant;
+    return path + " matches " + std::to_string(variants.size())
+           + " names that differ only in letter case: " + names + ". Type the name as it is written.";
 }

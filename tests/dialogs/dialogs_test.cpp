@@ -53,6 +53,8 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
     dir.createDir("WORK/OLD");
     dir.createDir("WORK/<i>tag");
     dir.createFile("WORK/AFILE");
+    dir.createDir("WORK/Dest");
+    dir.createDir("WORK/DEST");
     const std::string longName(256, 'n');  // one byte over the name limit of the file system
     struct Case {
         std::string typed;
@@ -73,6 +75,14 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
         {"<i>tag", 1, {"WORK/<i>tag"}, "Directory Found", "Directory C:\\WORK\\<i>tag already exists"},
         {longName, 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\" + longName + "'."},
         {"AFILE\\SUB", 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\AFILE\\SUB'."},
+        // Linux paths, as on the command line; '/' separates a typed path.
+        {dir.path("d") + "/LX/Y", 1, {"d/LX", "d/LX/Y"}, "", ""},
+        {"SLASH/SUB", 1, {"WORK/SLASH", "WORK/SLASH/SUB"}, "", ""},
+        {"/nowhere/z", 0, {}, "Can't Create Dir.", "Directory /nowhere/z is not on any drive."},
+        // "dest" could be Dest or DEST: nothing is made, and the box says why.
+        {"dest\\new", 0, {}, "Can't Create Dir.",
+         "C:\\WORK\\dest\\new matches 2 names that differ only in letter case: C:\\WORK\\DEST, C:\\WORK\\Dest. "
+         "Type the name as it is written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 20));
@@ -96,6 +106,7 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
         }
     }
     EXPECT_FALSE(dir.exists("WORK/AFILE/SUB"));
+    EXPECT_FALSE(dir.exists("WORK/dest"));
 }
 
 TEST(CreateDirDlg, OkFollowsTheFieldAndCancelMakesNothing)

@@ -163,6 +163,29 @@ TEST_F(DestinationTest, CompletionOfTheTargetDirectory)
     }
 }
 
+TEST_F(DestinationTest, LinuxPathsAndNamesOfSeveralDirectories)
+{
+    tree.createDir("CUR/Dest");
+    tree.createDir("CUR/DEST");
+    const struct { std::string text; std::string dir; const char* pattern; TargetState state; std::string completed; } cases[] = {
+        {tree.path("BACKUP"), "C:\\BACKUP", "", TargetState::Exists, "C:\\BACKUP"},
+        {tree.path("d/e") + "/*.BAK", "D:\\e", "*.BAK", TargetState::Exists, "D:\\e"},
+        {"SUB/", "SUB", "", TargetState::Exists, "C:\\CUR\\SUB"},
+        {"/srv/x", "/srv/x", "", TargetState::NotOnDrive, "/srv/x"},
+        // "dest" is no rename pattern beside Dest and DEST, and no directory to make.
+        {"dest", "dest", "", TargetState::Ambiguous, "C:\\CUR\\dest"},
+        {"Dest", "Dest", "", TargetState::Exists, "C:\\CUR\\Dest"},
+    };
+    for (const auto& c : cases) {
+        std::string dir, pattern;
+        SplitDestination(c.text, "C:\\CUR", &dir, &pattern);
+        EXPECT_EQ(c.dir, dir) << c.text;
+        EXPECT_EQ(c.pattern, pattern) << c.text;
+        EXPECT_EQ(c.state, CompleteTargetDirectory(&dir, "C:\\CUR")) << c.text;
+        EXPECT_EQ(c.completed, dir) << c.text;
+    }
+}
+
 TEST_F(DestinationTest, MakePathCreatesEveryMissingLevel)
 {
     EXPECT_TRUE(MakePath("D:"));

@@ -124,7 +124,13 @@ echo "alpha" > "$root/ALPHA/A.TXT"
 echo "readme" > "$root/README.TXT"
 echo "go" > "$root/GO.CMD"
 
-DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
+# A scenario may add to the drive and give the program its command line in
+# scenario_NAME.before.sh beside this script.
+dorvant_args=()
+before_file=$(dirname "$0")/scenario_$scenario.before.sh
+[ -f "$before_file" ] && . "$before_file"
+
+DORVANT_DRIVES="C=$root" "$dorvant" "${dorvant_args[@]}" >"$work/dorvant.log" 2>&1 &
 app_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Dorvant$' | head -n1 | grep .; }

@@ -86,14 +86,13 @@ void DRunCmdDlg::CmOk()
         break;
     }
     // Each word reaches the program as one argument of any length: nothing
-    // is cut to fit a buffer. What the system refuses to start is reported.
-    if (StartProgram(launch.program, launch.arguments, szCurrentDir)) {
+    // is cut to fit a buffer. What the system refuses to start is reported
+    // with the system's reason.
+    STARTFAILURE failure;
+    if (StartProgram(launch.program, launch.arguments, szCurrentDir, &failure)) {
         CloseWindow(1);
         return;
     }
-    WinMessageBox(HWND_DESKTOP, HWindow(),
-                  "There was an error running this program.  Check that path is correct or close some programs to "
-                  "free up memory and try again.",
-                  "Can't Run", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, HWindow(), RunErrorText(failure), "Can't Run", 0, MB_OK | MB_ICONHAND);
     CloseWindow(0);
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialogcommands.h"
 #include "dnd/dndroutes.h"
+#include "fileops/confirm.h"
 #include "fileops/filecommands.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
@@ -40,6 +41,8 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 
     client->SetStatusGadget(gadget);
     client->SetFrame(frame);
+    // The switch kept in the profile, read when the main window was made.
+    client->SetMenuCheck(CM_DELETETOTRASH, bDeleteToTrash != 0);
     pStatusBar = bar;
     pStatusTextGadget = gadget;
     if (ppClient)

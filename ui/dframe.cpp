@@ -2,6 +2,8 @@
 #include "ui/dframe.h"
 
 #include "assoc/assocprofile.h"
+#include "assoc/profileswitch.h"
+#include "fileops/confirm.h"
 #include "fileops/oplists.h"
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
@@ -48,6 +50,7 @@ DFrame::DFrame(TWindow* parent, const char* title)
     current.strStatusText = "No objects selected";
 
     LoadAssociations(HWindow());
+    bDeleteToTrash = LoadProfileSwitch(PROFILE_DELETETOTRASH) ? 1 : 0;
 
     szViewMask = "*.*";
     szSelectMask = "*.*";
@@ -122,6 +125,7 @@ DFrame::~DFrame()
     ClearOperationLists();
     HitTestArray.Clear();
 
+    SaveProfileSwitch(HWindow(), PROFILE_DELETETOTRASH, bDeleteToTrash != 0);
     SaveAssociations(HWindow());
 
     if (pMainWindow == this)

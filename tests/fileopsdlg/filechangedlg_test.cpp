@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -358,6 +359,57 @@ TEST(FileChangeDlg, DeleteAsksByTheSwitchesAndRemovesTrees)
             EXPECT_TRUE(fresh.dir.exists(path)) << path;
         for (const std::string& path : c.absent)
             EXPECT_FALSE(fresh.dir.exists(path)) << path;
+    }
+}
+
+// With Delete to Trash on, the question says where the entries go, counts
+// the selected entries with everything in them, and an empty directory
+// goes too; nothing is deleted.
+TEST(FileChangeDlg, DeleteToTrashMovesTheSelectionIntoTheTrash)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> selected;
+        Switches switches;
+        std::vector<ExpectedBox> boxes;
+        int result;
+        std::vector<std::string> trashed;
+    };
+    const Case cases[] = {
+        {"Yes trashes files and whole trees", {"A.TXT", "TREE/"}, kDefaults,
+         {{"Confirm Delete", "Are you sure you want to delete 2 objects (7 bytes) from C:\\W to the Trash?",
+           MB_YESNOCANCEL, MBID_YES}},
+         1, {"A.TXT", "TREE"}},
+        {"No trashes nothing", {"A.TXT"}, kDefaults, {{"Confirm Delete", "", MB_YESNOCANCEL, MBID_NO}}, 2, {}},
+        {"all switches off: no question", {"B.TXT"}, kAllOff, {}, 1, {"B.TXT"}},
+        {"an empty directory", {"EMPTY/"}, kDefaults,
+         {{"Confirm Delete", "Are you sure you want to delete 1 object (0 bytes) from C:\\W to the Trash?",
+           MB_YESNOCANCEL, MBID_YES}},
+         1, {"EMPTY"}},
+        {"Cancel in the engine", {"GONE.TXT"}, kAllOff,
+         {{"File Not Found", "", MB_YESNOCANCEL, MBID_CANCEL}, {"Delete Failed", "Can't delete files!", MB_OK | MB_ICONHAND, MBID_OK}},
+         0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        bDeleteToTrash = 1;
+        std::vector<std::string> onDisk;
+        for (const std::string& name : c.selected) {
+            if (name == "GONE.TXT")
+                fresh.selection.file(name);  // listed, then removed by another program
+            else
+                onDisk.push_back(name);
+        }
+        EXPECT_EQ(c.result, fresh.RunOk(CM_DELETE, onDisk, "", c.switches, c.boxes));
+        const std::string trash = fresh.dir.dataHome() + "/Trash";
+        for (const char* entry : {"A.TXT", "B.TXT", "TREE", "EMPTY"}) {
+            const std::string name = entry;
+            const bool goes = std::find(c.trashed.begin(), c.trashed.end(), name) != c.trashed.end();
+            EXPECT_EQ(fresh.dir.exists("W/" + name), !goes) << name;
+            EXPECT_EQ(std::filesystem::exists(trash + "/files/" + name), goes) << name;
+            EXPECT_EQ(std::filesystem::exists(trash + "/info/" + name + ".trashinfo"), goes) << name;
+        }
     }
 }
 

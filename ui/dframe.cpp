@@ -91,7 +91,7 @@ void DFrame::SetupWindow()
     // Other applications' drags are answered on the whole client area.
     DrgAcceptDroppedFiles(HWindow());
 
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
     // The tree takes the keyboard first, as the left pane of the window.

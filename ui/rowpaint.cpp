@@ -201,7 +201,7 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
     }
     if (view.bShowDate) {
         const POINTL pt{c, T + 3};
-        GpiCharStringAt(hps, &pt, DateTimeText(entry->date, entry->time));
+        GpiCharStringAt(hps, &pt, DateTimeText(entry->lastWrite));
         c += layout.cxDateColumn;
     }
     if (view.bShowAttributes) {

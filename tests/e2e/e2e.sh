@@ -124,12 +124,14 @@ echo "alpha" > "$root/ALPHA/A.TXT"
 echo "readme" > "$root/README.TXT"
 echo "go" > "$root/GO.CMD"
 
-# A scenario that needs a service running before the program (the
-# accessibility bus) starts it in scenario_NAME_setup.sh beside this script.
-setup_file=$(dirname "$0")/scenario_${scenario}_setup.sh
-[ -f "$setup_file" ] && . "$setup_file"
+# A scenario may start a service the program needs (the accessibility bus),
+# add to the drive and give the program its command line in
+# scenario_NAME.before.sh beside this script.
+dorvant_args=()
+before_file=$(dirname "$0")/scenario_$scenario.before.sh
+[ -f "$before_file" ] && . "$before_file"
 
-DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
+DORVANT_DRIVES="C=$root" "$dorvant" "${dorvant_args[@]}" >"$work/dorvant.log" 2>&1 &
 app_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Dorvant$' | head -n1 | grep .; }

@@ -128,11 +128,17 @@ const std::vector<TEMPLATE> &Templates()
             {IDC_PROPSIZE, "QLabel", "Size"},
             {IDC_PROPMODIFIED, "QLabel", "Modified"},
             {IDC_PROPPATH, "QLabel", "Path"},
+            {IDC_PROPBYTES, "QLabel", "Exact size"},
+            {IDC_PROPOWNER, "QLabel", "Owner"},
+            {IDC_PROPGROUP, "QLabel", "Group"},
+            {IDC_PROPMODE, "QLabel", "Permissions"},
+            {IDC_PROPLINK, "QLabel", "Link to"},
             {NOID, "QGroupBox", "Attributes:"},
             {IDC_READONLY, "QCheckBox", "Read-Only"},
             {IDC_ARCHIVE, "QCheckBox", "Archive"},
             {IDC_HIDDEN, "QCheckBox", "Hidden"},
-            {IDC_SYSTEM, "QCheckBox", "System"},
+            // Linux gives the attribute no meaning: the box says who reads it.
+            {IDC_SYSTEM, "QCheckBox", "System (read by DOS and Windows programs only)"},
             {OK, "QPushButton", "OK"},
             {CANCEL, "QPushButton", "Cancel"}}},
         {IDD_RUNCMD, "Run", SetUp<Ui::DRunCmdDlg>, {

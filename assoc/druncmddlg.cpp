@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/textcompare.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/dlgids.h"
 
 namespace {
@@ -23,7 +24,9 @@ RunDecision ParseRunLine(const std::string& line, LAUNCH* pLaunch)
         const std::size_t end = std::min(line.find(' ', pos), line.size());
         if (words.size() == MAX_RUNWORDS)
             return RunDecision::TooManyWords;
-        words.push_back(line.substr(pos, end - pos));
+        // "~/notes" as a shell reads it: the words are Linux paths, or drive
+        // paths that the start translates.
+        words.push_back(HomeExpanded(line.substr(pos, end - pos)));
         pos = end;
     }
     if (words.empty())

@@ -10,6 +10,7 @@
 #include "fileops/progress.h"
 #include "fileops/trashtree.h"
 #include "model/fileentry.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/cmids.h"
 #include "resources/dlgids.h"
 
@@ -168,6 +169,12 @@ int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
     switch (state) {
     case TargetState::BadDrive:
         Box("Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        return RESULT_FAILED;
+    case TargetState::NotOnDrive:
+        Box(NotOnDriveText(targetDir), "Invalid Target Directory", MB_OK | MB_ICONEXCLAMATION);
+        return RESULT_FAILED;
+    case TargetState::Ambiguous:
+        Box(AmbiguousPathText(targetDir, CaseVariantsOf(targetDir)), "Ambiguous Name", MB_OK | MB_ICONEXCLAMATION);
         return RESULT_FAILED;
     case TargetState::Missing:
         // The engine makes every missing level.

@@ -92,7 +92,7 @@ void RemoveDirectoryRow(DMainWindow& win, int row)
         win.RefreshAllFolders();
         return;
     }
-    if (!HasSubdirectories(parentPath)
+    if (!HasSubdirectories(parentPath, bShowHiddenSystem != 0)
         && (above->expansionState == NODE_COLLAPSED || above->expansionState == NODE_EXPANDED)) {
         above->expansionState = NODE_NO_CHILDREN;
         if (!ReplaceNodeRow(rows, row - 1)) {

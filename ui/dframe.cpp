@@ -78,6 +78,10 @@ void DFrame::SetupWindow()
                                  l.rclFilePane.xRight - l.rclFilePane.xLeft,
                                  l.rclFilePane.yBottom - l.rclFilePane.yTop,
                                  LS_OWNERDRAW | LS_MULTIPLESEL | WS_TABSTOP | WS_GROUP);
+    // Screen readers know the panes by their captions and read the tree's
+    // rows with their levels.
+    pTreeLB->SetAccessibleTree(true);
+    WinSetWindowText(pTreeLB->GetHandle(), current.strTreeCaption);
 
     // Qt draws only inside paint events, so the memory surface of the images
     // is the bitmaps themselves, and the columns are measured at the first
@@ -87,7 +91,7 @@ void DFrame::SetupWindow()
     // Other applications' drags are answered on the whole client area.
     DrgAcceptDroppedFiles(HWindow());
 
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
     // The tree takes the keyboard first, as the left pane of the window.

@@ -374,6 +374,16 @@ TEST_F(RunCmdDlg, StartsTheTypedProgramWithEachWordAsOneArgument)
         EXPECT_EQ(e.path().filename().string().rfind("PWNED", 0), std::string::npos) << e.path();
 }
 
+TEST_F(RunCmdDlg, AWordStartingWithTheTildeStartsAtTheHomeDirectory)
+{
+    ScopedEnv home("HOME", dir_.path("WORK").c_str());
+    dir_.createFile("WORK/notes.txt", "n");
+    ScriptedBoxes boxes;  // no box
+    EXPECT_EQ(RunLine("~/E.EXE ~/notes.txt ~ ~user a~b"), 1);
+    EXPECT_EQ(RecordedArgv(), (std::vector<std::string>{dir_.path("WORK/E.EXE"), dir_.path("WORK/notes.txt"),
+                                                        dir_.path("WORK"), "~user", "a~b"}));
+}
+
 TEST_F(RunCmdDlg, BatchFileRunsInTheCommandProcessor)
 {
     dir_.createFile("WORK/go.cmd", "true\n");

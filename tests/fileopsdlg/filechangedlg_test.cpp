@@ -255,8 +255,8 @@ const CopyMoveCase kCopyMoveCases[] = {
      {{"Invalid Target Directory", "Invalid drive Q:", MB_OK, MBID_OK}}, 0, {{"W/A.TXT", "aaaaa"}}, {}},
     {"an existing SUB is the target directory", CM_COPY, {"A.TXT", "B.TXT"}, "SUB", kAllOff, {}, 1,
      {{"W/SUB/A.TXT", "aaaaa"}, {"W/SUB/B.TXT", "bbb"}}, {}},
-    {"a missing SUBX is a rename pattern, cut to each name's length", CM_COPY, {"A.TXT", "AB"}, "SUBX", kAllOff,
-     {}, 1, {{"W/SUBX", "aaaaa"}, {"W/SU", "xy"}, {"W/A.TXT", "aaaaa"}}, {"W/SUB/A.TXT"}},
+    {"a missing SUBX is a rename pattern, given whole to every name", CM_COPY, {"A.TXT", "AB"}, "SUBX", kAllOff,
+     {}, 1, {{"W/SUBX", "xy"}, {"W/AB", "xy"}, {"W/A.TXT", "aaaaa"}}, {"W/SUB/A.TXT", "W/SU"}},
     {"move of one file to a new name renames it", CM_MOVE, {"A.TXT"}, "NEW.TXT", kAllOff, {}, 1,
      {{"W/NEW.TXT", "aaaaa"}}, {"W/A.TXT"}},
     {"two files moved onto one name: the second asks, Yes replaces", CM_MOVE, {"A.TXT", "B.TXT"}, "NEW.TXT",
@@ -433,6 +433,59 @@ TEST(FileChangeDlg, CancelInsideTheDeleteEngineIsReported)
 // The To field was read to its first 255 characters: moving two files to
 // an existing directory with a longer path left one file, named after the
 // first letters of the last component, in its parent.
+// "/home/ann/dest" typed as the target was taken as a name below the current
+// directory; "dest" beside Dest and DEST asked "does not exist. Create?" and
+// then failed on every file.
+TEST(FileChangeDlg, LinuxPathsAndAmbiguousNamesAsTheDestination)
+{
+    const struct {
+        const char* what;
+        const char* typed;  // "@" stands for the Linux path of D:
+        std::vector<ExpectedBox> boxes;
+        int result;
+        const char* copied;  // where A.TXT lands, or nullptr
+    } cases[] = {
+        {"an existing directory on D:", "@/OLD", {}, DFileChangeDlg::RESULT_DONE, "d/OLD/A.TXT"},
+        {"a pattern in it", "@/OLD/*.BAK", {}, DFileChangeDlg::RESULT_DONE, "d/OLD/A.BAK"},
+        {"a new one, made after the question", "@/NEW/",
+         {{"Confirm Directory Create", "Destination directory D:\\NEW does not exist. Create?", MB_YESNOCANCEL,
+           MBID_YES}},
+         DFileChangeDlg::RESULT_DONE, "d/NEW/A.TXT"},
+        {"on no drive", "/nowhere/at/all",
+         {{"Invalid Target Directory", "Directory /nowhere/at/all is not on any drive.",
+           MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"a name of two directories", "D:\\dest",
+         {{"Ambiguous Name",
+           "D:\\dest matches 2 names that differ only in letter case: D:\\DEST, D:\\Dest. Type the name as it "
+           "is written.",
+           MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"the same as a Linux path", "@/dest/", {{"Ambiguous Name", "", MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"the name written exactly", "@/Dest", {}, DFileChangeDlg::RESULT_DONE, "d/Dest/A.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.dir.createDir("d/Dest");
+        s.dir.createDir("d/DEST");
+        std::string typed = c.typed;
+        if (typed[0] == '@')
+            typed = s.dir.path("d") + typed.substr(1);
+        EXPECT_EQ(c.result, s.RunOk(CM_COPY, {"A.TXT"}, typed, kAllOff, c.boxes));
+        if (c.copied) {
+            EXPECT_EQ("aaaaa", s.dir.read(c.copied));
+        } else {
+            // Nothing made on D: beside what was there.
+            EXPECT_EQ((std::vector<std::string>{"DEST", "Dest", "OLD"}), Listing(s.dir.path("d")));
+        }
+        // Nothing lands below the current directory.
+        EXPECT_EQ((std::vector<std::string>{"A.TXT", "AB", "B.TXT", "EMPTY", "SUB", "TREE"}),
+                  Listing(s.dir.path("W")));
+    }
+}
+
 TEST(FileChangeDlg, TheWholeDestinationIsRead)
 {
     Scene s;

@@ -95,7 +95,20 @@ const std::string* DFrame::LbItemName(int id, int row)
 
 bool DFrame::LbVirtualKey(int id, USHORT vk)
 {
+    if (vk == VK_BACKSPACE && (id == IDC_TREE || id == IDC_FILES)) {
+        SelectParentDirectory();
+        return true;
+    }
     return id == IDC_TREE && TreeCursorKey(vk);
+}
+
+void DFrame::LbFocus(int id, bool fFocus)
+{
+    if (fFocus)
+        idFocusPane = id;
+    else if (idFocusPane == id)
+        idFocusPane = 0;
+    Invalidate();
 }
 
 bool DFrame::RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult)
@@ -112,7 +125,7 @@ bool DFrame::RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult)
 MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_OPENSTARTDIR) {
-        OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)));
+        OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) == 1);
         return nullptr;
     }
     MRESULT result = nullptr;

@@ -38,6 +38,8 @@ DFrame::DFrame(TWindow* parent, const char* title)
     tools.fatList.szFacename = "Helv";
     tools.fatList.lMaxBaselineExt = LIST_FONT_HEIGHT;
     tools.hfontList = GpiCreateFont(tools.fatList);
+    // Each row paint takes the colour of both from the desktop's scheme
+    // (grey on black and white).
     tools.lbLinePen = {RGB_GREY, LINETYPE_DOT, 1};
     tools.lbBoxPen = {RGB_GREY, LINETYPE_SOLID, 1};
     tools.abImageBrush = {RGB_BLUE, PATSYM_SOLID};

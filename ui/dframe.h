@@ -31,8 +31,10 @@ extern DFrame* pMainWindow;
 extern TStatusBar* pStatusBar;
 extern TTextGadget* pStatusTextGadget;
 
-// Posted by the start-up when the command line names a directory (mp1: a
-// std::string that lives as long as the run).
+// Posted by the start-up with the directory to show first (mp1: a
+// std::string that lives as long as the run): the one the command line
+// names, or else the user's home directory (mp2: 1), which is shown where
+// it can be and else left out without a word.
 constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
 
 // The tree pane as the tree model sees it: rows carry heap TREENODEs.
@@ -75,8 +77,9 @@ public:
     // The directory named on the command line (a Linux path, absolute, or a
     // drive path): its drive expanded down to it, the directory selected and
     // listed. One that is not there, or hidden from the tree, is a message
-    // box; a hidden one lists its nearest shown ancestor.
-    void OpenStartDirectory(const std::string& szDir);
+    // box; a hidden one lists its nearest shown ancestor. bQuiet: no box,
+    // and nothing selected for a directory that is not there.
+    void OpenStartDirectory(const std::string& szDir, bool bQuiet = false);
 
     // ---- file pane and status text
     bool FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,
@@ -145,6 +148,7 @@ protected:
     bool LbDrawItem(int id, OWNERITEM& item) override;
     const std::string* LbItemName(int id, int row) override;
     bool LbVirtualKey(int id, USHORT vk) override;
+    void LbFocus(int id, bool fFocus) override;
     // Mouse events over a pane are the main window's own mouse events.
     void PaneMouseMove(int idPane, const POINTL& ptl, USHORT fsKeys) override;
     void PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys) override;
@@ -154,6 +158,13 @@ private:
     void LayoutPanes(LONG cx, LONG cy);
     // Left and Right on the tree's selected row; true when used.
     bool TreeCursorKey(USHORT vk);
+    // The row of the parent directory of the tree's row, -1 for a drive.
+    int ParentRow(int row) const;
+    // Backspace in either pane: the parent of the listed directory is
+    // selected and listed, with the cursor on the directory left.
+    void SelectParentDirectory();
+    // A dotted frame round the pane that has the keyboard focus.
+    void DrawFocusMark(HPS hps);
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
     void MeasureColumns(HPS hps);
@@ -187,4 +198,5 @@ private:
     LONG nCountedSel = 0;
     ULONGLONG cbCountedSel = 0;
     bool bBatchSelection = false;  // Select All / Clear Selections running
+    int idFocusPane = 0;           // the pane with the keyboard focus, 0: neither
 };

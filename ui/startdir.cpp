@@ -68,10 +68,12 @@ std::vector<std::string> ComponentsOf(const std::string& os2Path)
 
 }  // namespace
 
-void DFrame::OpenStartDirectory(const std::string& szDir)
+void DFrame::OpenStartDirectory(const std::string& szDir, bool bQuiet)
 {
     std::string os2Path;
     const APIRET rc = DiskPathOf(szDir, &os2Path);
+    if (bQuiet && (rc != NO_ERROR || !IsDirectory(os2Path)))
+        return;
     if (rc == ERROR_FILENAME_EXCED_RANGE) {
         WinMessageBox(HWND_DESKTOP, HWindow(),
                       "Path too long (more than " + std::to_string(MAX_PATH_BYTES) + " bytes): " + szDir,
@@ -133,7 +135,7 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
         FillFileList();
     else
         pTreeLB->SetSelIndex(row);
-    if (!shown)
+    if (!shown && !bQuiet)
         WinMessageBox(HWND_DESKTOP, HWindow(),
                       "Directory " + os2Path + " is hidden, and the tree shows no hidden directories.",
                       "Hidden Directory", 0, MB_OK | MB_ICONEXCLAMATION);

@@ -105,8 +105,20 @@ void DFrame::ToggleNode()
     SetWaitPointer(false);
 }
 
+// The nearest row above on a lower level.
+int DFrame::ParentRow(int row) const
+{
+    const TREENODE* node = treeRows.NodeAt(row);
+    for (int above = row - 1; node && above >= 0; --above) {
+        const TREENODE* candidate = treeRows.NodeAt(above);
+        if (candidate && candidate->level < node->level)
+            return above;
+    }
+    return -1;
+}
+
 // Right expands a collapsed row. Left collapses an expanded row, or else
-// selects the row's parent, the nearest row above it on a lower level.
+// selects the row's parent.
 bool DFrame::TreeCursorKey(USHORT vk)
 {
     const int row = pTreeLB->GetSelIndex();
@@ -118,16 +130,27 @@ bool DFrame::TreeCursorKey(USHORT vk)
             ToggleNode();
     } else if (node->expansionState == NODE_EXPANDED) {
         ToggleNode();
-    } else {
-        for (int above = row - 1; above >= 0; --above) {
-            const TREENODE* candidate = treeRows.NodeAt(above);
-            if (candidate && candidate->level < node->level) {
-                pTreeLB->SetSelIndex(above);
-                break;
-            }
-        }
+    } else if (const int parent = ParentRow(row); parent >= 0) {
+        pTreeLB->SetSelIndex(parent);
     }
     return true;
+}
+
+void DFrame::SelectParentDirectory()
+{
+    const int row = pTreeLB->GetSelIndex();
+    const int parent = ParentRow(row);
+    if (parent < 0)
+        return;
+    const std::string left = treeRows.NodeAt(row)->name;
+    pTreeLB->SetSelIndex(parent);
+    for (int file = 0; file < pFilesLB->GetCount(); ++file) {
+        const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(file));
+        if (entry && entry->kind == KIND_DIRECTORY && entry->name == left) {
+            pFilesLB->SetCaretIndex(file);
+            break;
+        }
+    }
 }
 
 void DFrame::RefreshAllFolders()

@@ -44,6 +44,8 @@ public:
     bool drawsHighlight = true;  // sets fsStateOld = fsState, as the program does
     std::vector<std::string> names;  // the rows' names, when the owner gives them
     std::vector<USHORT> keys;        // the cursor keys handed on, all taken
+    std::vector<int> menus;          // the rows of the pop-up menus asked for
+    std::vector<std::pair<int, bool>> focus;  // the focus taken and lost
 
     void LbNotify(int id, int code, int row) override { notes.push_back({id, code, row}); }
     const std::string* LbItemName(int, int row) override
@@ -55,6 +57,8 @@ public:
         keys.push_back(vk);
         return true;
     }
+    void LbContextMenu(int, int row) override { menus.push_back(row); }
+    void LbFocus(int id, bool fFocus) override { focus.push_back({id, fFocus}); }
     int LbMeasureItem(int) override { return rowHeight; }
     bool LbDrawItem(int, OWNERITEM& item) override
     {

@@ -3,6 +3,8 @@
 // View and Edit pull-downs and the enable rules of the File pull-down.
 #include "tests/ui/uifixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -438,8 +440,13 @@ TEST_F(ShellTest, ThePanesAnswerTheListBoxKeyboard)
         {Qt::Key_End, "cherry"}, {Qt::Key_Home, "Alpha"}, {Qt::Key_C, "cherry"}, {Qt::Key_A, "Alpha"},
         {Qt::Key_A, "apple.txt"},
     };
+    ULONG ms = 0;
     for (const auto& m : moves) {
-        QTest::keyClick(files, m.key);
+        // Letters seconds apart, each a name of its own.
+        QKeyEvent press(QEvent::KeyPress, m.key, {},
+                        m.key >= Qt::Key_A && m.key <= Qt::Key_Z ? QString(QChar(m.key)).toLower() : QString());
+        press.setTimestamp(ms += 2 * TYPEAHEAD_MS);
+        QApplication::sendEvent(files, &press);
         EXPECT_EQ(m.at, FileEntryAt(files->GetCaretIndex())->name) << QTest::toString(m.key);
     }
     QTest::keyClick(files, Qt::Key_PageDown);

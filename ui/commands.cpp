@@ -60,7 +60,8 @@ void DFrame::EvCommandEnable(TCommandEnabler& ce)
 void DFrame::LbNotify(int id, int code, int row)
 {
     if (id == IDC_TREE && code == LN_SELECT) {
-        FillFileList();
+        if (!bKeepFileList)
+            FillFileList();
     } else if (id == IDC_TREE && code == LN_ENTER) {
         ToggleNode();
     } else if (id == IDC_FILES && code == LN_SELECT) {

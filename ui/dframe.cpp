@@ -6,6 +6,7 @@
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
+#include "platform/watch/dirwatch.h"
 #include "resources/cmids.h"
 
 DFrame* pMainWindow = nullptr;
@@ -99,6 +100,8 @@ DFrame::~DFrame()
     // thread is waited for): nothing of theirs may outlive it.
     MRESULT unused;
     RouteMessage(WM_DESTROY, nullptr, nullptr, &unused);
+    // No change on disk may reach the rows while they go.
+    pWatch.reset();
 
     if (pTreeLB) {
         ClearTree(treeRows);

@@ -10,6 +10,7 @@
 // them through the routing table, which the program fills.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/twindow.h"
 #include "ui/customlistbox.h"
+#include "ui/panestate.h"
 
+class DirectoryWatch;
 class TDecoratedFrame;
 class TStatusBar;
 class TTextGadget;
@@ -80,6 +83,41 @@ public:
     // box; a hidden one lists its nearest shown ancestor. bQuiet: no box,
     // and nothing selected for a directory that is not there.
     void OpenStartDirectory(const std::string& szDir, bool bQuiet = false);
+    // The row of the directory at os2Path ("C:\A\B"), walking down from its
+    // drive's row and, with bExpand, expanding the collapsed rows on the
+    // way: the deepest row reached (*pbComplete: the directory itself), -1
+    // when its drive has no row. Names match exactly: they were read from
+    // the disk, and "Sub" and "SUB" are two directories.
+    int FindTreeRow(const std::string& os2Path, bool bExpand, bool* pbComplete);
+
+    // ---- what the panes show, across a re-read of their rows
+    // The expanded rows from first up to last (-1: the end of the tree),
+    // the selected one and the first visible one.
+    TREEVIEW SaveTreeView(int first = 0, int last = -1) const;
+    // Expands the rows again that still exist and scrolls to the first
+    // visible one. The selection is the caller's.
+    void RestoreTreeView(const TREEVIEW& shown);
+    FILEVIEW SaveFileView() const;
+    void RestoreFileView(const FILEVIEW& shown);
+
+    // ---- watched directories
+    // The directories the panes show are watched: the listed one and every
+    // expanded tree row's. Called whenever they change.
+    void WatchShownDirectories();
+    // The watch's handler: the tree rows and the listing of the directories
+    // in which something changed are read again, the view kept. False
+    // (try later) while a drag is on: its rows must stay.
+    bool DirectoriesChanged(const std::vector<std::string>& dirs);
+    // Lists the file list's directory again, with cursor, selection and
+    // scroll position on the same names.
+    void RelistFiles();
+    // Reads the subdirectories of the expanded row again, keeping what is
+    // expanded and selected below it.
+    void RereadTreeRow(int row);
+    // How often a change on disk re-listed the file list (tests and the
+    // benchmark count them).
+    ULONG nRelists = 0;
+    const DirectoryWatch* Watch() const { return pWatch.get(); }
 
     // ---- file pane and status text
     bool FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,
@@ -199,4 +237,8 @@ private:
     ULONGLONG cbCountedSel = 0;
     bool bBatchSelection = false;  // Select All / Clear Selections running
     int idFocusPane = 0;           // the pane with the keyboard focus, 0: neither
+    // A tree row selected again after its rows were made anew: the file list
+    // already shows it, and refilling it would lose its selection.
+    bool bKeepFileList = false;
+    std::unique_ptr<DirectoryWatch> pWatch;
 };

@@ -61,6 +61,7 @@ void DFrame::FillFileList()
     WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
     current.bFileListEmpty = pFilesLB->GetCount() == 0 ? 1 : 0;
     SetWaitPointer(false);
+    WatchShownDirectories();
 }
 
 void DFrame::ToggleNode()
@@ -103,6 +104,7 @@ void DFrame::ToggleNode()
         pTreeLB->SetSelIndex(row);
     CountSelectedFiles();
     SetWaitPointer(false);
+    WatchShownDirectories();
 }
 
 // The nearest row above on a lower level.
@@ -153,12 +155,51 @@ void DFrame::SelectParentDirectory()
     }
 }
 
+// The tree is built again from the drives, and opened and selected where
+// it was, as far as those directories still exist. They are kept by their
+// Linux paths: a drive letter may go with its file system and come back
+// for another one.
 void DFrame::RefreshAllFolders()
 {
+    const auto toLinux = [](std::string& path) {
+        std::string linuxPath;
+        path = DosToLinuxPath(path, &linuxPath) == NO_ERROR ? linuxPath : std::string();
+    };
+    const auto fromLinux = [](std::string& path) {
+        std::string os2Path;
+        path = !path.empty() && DosFromLinuxPath(path, &os2Path) == NO_ERROR ? os2Path : std::string();
+        if (path.size() > 2 && path.back() == '\\')
+            path.pop_back();
+    };
+    TREEVIEW shown = SaveTreeView();
+    const FILEVIEW files = SaveFileView();
+    const std::string listed = current.szCurrentDir;
+    for (std::string& path : shown.expanded)
+        toLinux(path);
+    toLinux(shown.selected);
+    toLinux(shown.top);
+
     ClearTree(treeRows);
     ClearFileRows();
     // File systems come and go while the program runs (a USB stick).
     DrvRereadMounts();
     BuildDriveRows(treeRows);
     treeRows.Invalidate();
+
+    for (std::string& path : shown.expanded)
+        fromLinux(path);
+    fromLinux(shown.selected);
+    fromLinux(shown.top);
+    std::erase(shown.expanded, std::string());
+    SetWaitPointer(true);
+    RestoreTreeView(shown);
+    SetWaitPointer(false);
+    bool complete = false;
+    const int row = shown.selected.empty() ? -1 : FindTreeRow(shown.selected, false, &complete);
+    if (row >= 0) {
+        pTreeLB->SetSelIndex(row);
+        if (complete && current.szCurrentDir == listed)
+            RestoreFileView(files);
+    }
+    WatchShownDirectories();
 }

@@ -3,7 +3,8 @@
 // C:) and DIR is drive D:; selecting its tree row fills the pane exactly as
 // a click does. Started in DIR itself, the program's look for its profile
 // there would be timed too.
-//   fill       the listing into the pane (FillFileList) and its first paint
+//   fill       the listing into the pane (FillFileList) and its first paint,
+//              then a paint of a screen of files from the middle of the list
 //   resort     fill, then re-sort by date, type, size and name, each timed
 //   selectall  fill, then Select All with every LN_SELECT handled
 //   watch      fill, then another thread writes COUNT new files (10,000)
@@ -11,6 +12,7 @@
 //              timed until the pane shows every one of them, the re-reads
 //              counted; the new files are removed again afterwards
 #include <QApplication>
+#include <QIcon>
 
 #include <atomic>
 #include <chrono>
@@ -54,6 +56,12 @@ int WithFilledPane(int argc, char** argv, const char* name, int (*fn)(DFrame&, c
     char arg0[] = "dorvant-bench";
     char* qargv[] = {arg0, nullptr};
     QApplication app(qargc, qargv);
+    // Offscreen there is no desktop and so no icon theme; the rows take their
+    // pictures from one as on a desktop (GNOME's, where it is installed).
+    if (QIcon::themeName().isEmpty()) {
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << "/usr/share/icons");
+        QIcon::setThemeName("Adwaita");
+    }
 
     DFrame* main = nullptr;
     CustomDecFrame* frame = BuildMainWindow(&main);
@@ -74,8 +82,8 @@ int WithFilledPane(int argc, char** argv, const char* name, int (*fn)(DFrame&, c
     const auto begin = std::chrono::steady_clock::now();
     main->TreePane()->SetSelIndex(row);
     // The first screen of rows, with their images, is part of what the user
-    // waits for.
-    main->FilePane()->viewport()->repaint();
+    // waits for (painted into a picture: offscreen nothing is on a screen).
+    main->FilePane()->viewport()->grab();
     std::fprintf(stderr, "fill: %.3f s\n", SecondsSince(begin));
     const int rc = fn(*main, argc > 1 ? argv[1] : std::string());
     std::printf("%d\n", main->FilePane()->GetCount());
@@ -83,8 +91,14 @@ int WithFilledPane(int argc, char** argv, const char* name, int (*fn)(DFrame&, c
     return rc;
 }
 
-int Nothing(DFrame&, const std::string&)
+// A screen of file rows in the middle of the list, of mixed types: the
+// cost of looking their types up by name and drawing the theme's pictures.
+int PaintFiles(DFrame& main, const std::string&)
 {
+    const auto start = std::chrono::steady_clock::now();
+    main.FilePane()->SetTopIndex(main.FilePane()->GetCount() / 2);
+    main.FilePane()->viewport()->grab();
+    std::fprintf(stderr, "paint of %d file rows: %.3f s\n", main.FilePane()->GetVisibleRowCount(), SecondsSince(start));
     return 0;
 }
 
@@ -148,7 +162,7 @@ int Watch(DFrame& main, const std::string& countArg)
 
 int BenchFill(int argc, char** argv)
 {
-    return WithFilledPane(argc, argv, "fill", Nothing);
+    return WithFilledPane(argc, argv, "fill", PaintFiles);
 }
 
 int BenchResort(int argc, char** argv)

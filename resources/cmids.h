@@ -35,6 +35,7 @@ constexpr int CM_SORTBYTYPE = 307;
 constexpr int CM_SORTBYSIZE = 308;
 constexpr int CM_SORTBYDATE = 309;
 constexpr int CM_SHOWFILETYPES = 310;
+constexpr int CM_VIEWTYPEICONS = 311;  // the icon theme's pictures of the types, or the program's images
 constexpr int CM_CONFIRMATION = 400;
 constexpr int CM_REFRESHFILES = 402;
 constexpr int CM_REFRESHALL = 403;

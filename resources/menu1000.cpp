@@ -35,6 +35,8 @@ const MENUTEMPLATE& MainMenuTemplate()
             {CM_SORTBYDATE, "Sort by ~Date", 0, {}},
             {},
             {CM_SHOWFILETYPES, "Show File ~Types...", 0, {}},
+            {},
+            {CM_VIEWTYPEICONS, "File Type ~Icons", MIA_CHECKED, {}},
         }},
         {0, "~Options", 0, {
             {CM_CONFIRMATION, "~Confirmation...", 0, {}},

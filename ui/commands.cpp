@@ -5,6 +5,7 @@
 // handlers, found in the table the program filled (Routes()).
 #include "ui/dframe.h"
 
+#include "assoc/assocprofile.h"
 #include "platform/toolkit/tdecoratedframe.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -36,6 +37,7 @@ void DFrame::EvCommand(USHORT id)
     case CM_REFRESHFILES: FillFileList(); break;
     case CM_REFRESHALL: RefreshAllFolders(); break;
     case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
+    case CM_VIEWTYPEICONS: CmViewTypeIcons(); break;
     case CM_ABOUT: CmAbout(); break;
     default:
         // The file operations and the dialogs, which other folders carry out.
@@ -252,6 +254,13 @@ void DFrame::CmDragLeftButton()
 {
     bDragLeftButton = bDragLeftButton ? 0 : 1;
     SetMenuCheck(CM_DRAGLEFTBUTTON, bDragLeftButton == 1);
+}
+
+void DFrame::CmViewTypeIcons()
+{
+    bTypeIcons = bTypeIcons ? 0 : 1;
+    SetMenuCheck(CM_VIEWTYPEICONS, bTypeIcons == 1);
+    WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
 }
 
 void DFrame::CmAbout()

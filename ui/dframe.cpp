@@ -90,6 +90,8 @@ void DFrame::SetupWindow()
     BuildDriveRows(treeRows);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
+    // The icon choice comes from the profile, read by the constructor.
+    SetMenuCheck(CM_VIEWTYPEICONS, bTypeIcons == 1);
     // The tree takes the keyboard first, as the left pane of the window.
     WinSetFocus(HWND_DESKTOP, pTreeLB->GetHandle());
 }

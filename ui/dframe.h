@@ -222,6 +222,7 @@ private:
     void CmViewAllDetails();
     void CmSort(USHORT id, LONG key);
     void CmDragLeftButton();
+    void CmViewTypeIcons();
     void CmAbout();
 
     TTextGadget* pStatusGadget = nullptr;

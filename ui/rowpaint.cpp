@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "assoc/assocprofile.h"
 #include "fileops/formats.h"
+#include "platform/pm/pmtypeicon.h"
 #include "platform/pm/pmsys.h"
 #include "resources/cmids.h"
 
@@ -195,7 +197,13 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
     SIZEL size;
     GpiQueryTextBox(hps, entry->name, &size);
     const RECTL rclName{22, T + 2, 24 + size.cx, T + 3 + size.cy};
-    DrawImage(hps, entry->imageIndex, 2, T + 1, true);
+    // The theme's picture of the entry's type where it has one; the
+    // program's own image for the kind otherwise, and on request for all.
+    const POINTL ptlImage{2, T + 1};
+    if (HBITMAP hbmType = bTypeIcons ? QueryTypeIcon(entry->name, entry->kind == KIND_DIRECTORY) : nullptr)
+        WinDrawBitmap(hps, hbmType, nullptr, &ptlImage, 0, 0, DBM_NORMAL);
+    else
+        DrawImage(hps, entry->imageIndex, ptlImage.x, ptlImage.y, true);
     DrawName(hps, entry->name, 23, T + 3, rclName, item.fsState == 1, colours);
 
     // Only the name is highlighted: the details are plain text on the background.

@@ -38,6 +38,7 @@ void DFrame::EvCommand(USHORT id)
     case CM_REFRESHALL: RefreshAllFolders(); break;
     case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
     case CM_VIEWTYPEICONS: CmViewTypeIcons(); break;
+    case CM_OPENFOLDER: ToggleNode(); break;
     case CM_ABOUT: CmAbout(); break;
     default:
         // The file operations and the dialogs, which other folders carry out.
@@ -55,6 +56,11 @@ void DFrame::EvCommandEnable(TCommandEnabler& ce)
     case CM_COPY:
     case CM_PROPERTIES: ce.Enable(current.nSelectedFiles > 0); break;
     case CM_DELETE: ce.Enable(pTreeLB && pTreeLB->GetSelIndex() >= 0); break;
+    case CM_OPENFOLDER: {
+        const TREENODE* node = pTreeLB ? treeRows.NodeAt(pTreeLB->GetSelIndex()) : nullptr;
+        ce.Enable(node && node->expansionState != NODE_NO_CHILDREN);
+        break;
+    }
     default: break;
     }
 }
@@ -139,6 +145,7 @@ MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void DFrame::EvButtonDown(int button, const POINTL& ptl, USHORT fsKeys)
 {
+    idRightPress = 0;
     if (button == BUTTON2)
         drag.bButton2Drag = 1;
     if ((button == BUTTON1 || button == BUTTON2) && routes.buttonDown)
@@ -155,6 +162,7 @@ void DFrame::EvButtonUp(int button, const POINTL& ptl, USHORT fsKeys)
         if (routes.buttonUp)
             routes.buttonUp(*this, ptl, fsKeys);
         SetDragTracking(0);
+        RightButtonReleased();
     }
 }
 
@@ -175,9 +183,13 @@ void DFrame::PaneMouseMove(int, const POINTL& ptl, USHORT fsKeys)
     EvMouseMove(ptl, fsKeys);
 }
 
-void DFrame::PaneButtonDown(int, int button, const POINTL& ptl, USHORT fsKeys)
+void DFrame::PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys)
 {
     EvButtonDown(button, ptl, fsKeys);
+    if (button == BUTTON2) {
+        idRightPress = idPane;
+        WinQueryPointerPos(HWND_DESKTOP, &ptlRightPress);
+    }
 }
 
 void DFrame::PaneButtonUp(int, int button, const POINTL& ptl, USHORT fsKeys)

@@ -187,6 +187,7 @@ protected:
     const std::string* LbItemName(int id, int row) override;
     bool LbVirtualKey(int id, USHORT vk) override;
     void LbFocus(int id, bool fFocus) override;
+    void LbContextMenu(int id, int row) override;
     // Mouse events over a pane are the main window's own mouse events.
     void PaneMouseMove(int idPane, const POINTL& ptl, USHORT fsKeys) override;
     void PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys) override;
@@ -203,6 +204,15 @@ private:
     void SelectParentDirectory();
     // A dotted frame round the pane that has the keyboard focus.
     void DrawFocusMark(HPS hps);
+    // The pop-up menu of a pane for its row (-1: none) at ptl, in the main
+    // window's client coordinates. A file row that is not selected becomes
+    // the selection alone (no row: nothing is selected); a tree row is
+    // selected, which lists it. The items are the File pull-down's commands.
+    void PopupMenu(int idPane, int row, const POINTL& ptl);
+    // The release of button 2 over a pane (or over the window that captured
+    // it for a file drag): the menu opens when the pointer has not moved
+    // since the press, otherwise it was a drag.
+    void RightButtonReleased();
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
     void MeasureColumns(HPS hps);
@@ -238,6 +248,8 @@ private:
     ULONGLONG cbCountedSel = 0;
     bool bBatchSelection = false;  // Select All / Clear Selections running
     int idFocusPane = 0;           // the pane with the keyboard focus, 0: neither
+    int idRightPress = 0;          // the pane button 2 was pressed over, 0: none
+    POINTL ptlRightPress;          // where, on the screen
     // A tree row selected again after its rows were made anew: the file list
     // already shows it, and refilling it would lose its selection.
     bool bKeepFileList = false;

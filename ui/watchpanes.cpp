@@ -55,16 +55,20 @@ bool DFrame::DirectoriesChanged(const std::vector<std::string>& dirs)
     const int selected = pTreeLB->GetSelIndex();
     if (current.szCurrentDir == listed && changed.count(listed) && NodePath(treeRows, selected, &path)
         && path == listed) {
-        // Its expander shows whether it has subdirectories now.
+        RelistFiles();
+        // Its expander shows whether it has subdirectories now. Directories
+        // are listed first: without one at the top there is none to look
+        // for, and a directory of a million files is not read again for it.
         TREENODE* node = treeRows.NodeAt(selected);
+        const auto* first = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(0));
         if (node->expansionState != NODE_EXPANDED) {
-            const LONG state = HasSubdirectories(listed) ? NODE_COLLAPSED : NODE_NO_CHILDREN;
+            const LONG state = first && first->kind == KIND_DIRECTORY && HasSubdirectories(listed) ? NODE_COLLAPSED
+                                                                                                    : NODE_NO_CHILDREN;
             if (state != node->expansionState) {
                 node->expansionState = state;
                 treeRows.Invalidate();
             }
         }
-        RelistFiles();
     }
     WatchShownDirectories();
     return true;

@@ -58,7 +58,9 @@ constexpr USHORT VK_RIGHT = 0x17;
 constexpr int TYPEAHEAD_MS = 1000;
 
 // The window that owns list boxes: told of selection changes and Enter,
-// asked for the row height, to paint rows and for the names of rows.
+// asked for the row height, to paint rows and for the names of rows. It
+// deletes its list boxes before it goes (a list box that goes tells it of
+// the focus it loses).
 class TListBoxOwner {
 public:
     virtual ~TListBoxOwner() = default;

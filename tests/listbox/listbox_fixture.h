@@ -36,6 +36,9 @@ constexpr QRgb kSelectedColour = 0xff0000ff;  // blue
 class OwnerWindow : public QWidget, public TListBoxOwner, public CustomListBoxParent {
 public:
     OwnerWindow() { resize(400, 400); }
+    // The list boxes go first, while they still have an owner to tell (of
+    // the focus they lose), as the main window deletes its panes.
+    ~OwnerWindow() override { qDeleteAll(findChildren<TListBox*>(Qt::FindDirectChildrenOnly)); }
 
     std::vector<NOTE> notes;
     std::vector<DRAWN> drawn;

@@ -10,14 +10,12 @@
 #include "platform/filesys/dosfile.h"
 
 std::string szProfilePath = "DORVANT.INI";
-int bTypeIcons = 1;
 
 namespace {
 
 constexpr const char* kProfileName = "DORVANT.INI";
 constexpr const char* kProfileDirectory = "dorvant";
 constexpr std::size_t kValueBuffer = 1024;
-constexpr const char* kTypeIconsKey = "TypeIcons";
 
 // The standard text-to-long conversion of the 32-bit platform: blanks
 // skipped, optional sign, digits up to the first other byte, clamped to the
@@ -177,12 +175,8 @@ int LoadAssociations(HWND hwndOwner)
 {
     szProfilePath = ChooseProfilePath(hwndOwner);
     HINI hini = PrfOpenProfile(nullptr, szProfilePath);
-    bTypeIcons = 1;
     if (!hini)
         return 0;
-    char option[8] = "";
-    PrfQueryProfileString(hini, PROFILE_OPTIONS, kTypeIconsKey, "1", option, sizeof option);
-    bTypeIcons = std::strcmp(option, "0") == 0 ? 0 : 1;
     int loaded = 0;
     for (int n : AssociationNumbers(hini)) {
         std::unique_ptr<FILEASSOCIATION> record(new (std::nothrow) FILEASSOCIATION(nullptr, nullptr, nullptr, KIND_OTHER));
@@ -210,7 +204,6 @@ bool SaveAssociations(HWND hwndOwner)
     // Keys that load are the table's own and are rewritten; those that do not
     // keep their numbers, which the records step around.
     std::set<int> kept, loadable;
-    ULONG probeSize = 0;
     if (ok) {
         for (int n : AssociationNumbers(hini)) {
             FILEASSOCIATION probe;
@@ -227,8 +220,6 @@ bool SaveAssociations(HWND hwndOwner)
     }
     for (auto it = loadable.begin(); ok && it != loadable.end(); ++it)
         ok = PrfWriteProfileString(hini, PROFILE_APPLICATION, ("Type" + std::to_string(*it)).c_str(), nullptr);
-    if (ok && (bTypeIcons == 0 || PrfQueryProfileSize(hini, PROFILE_OPTIONS, kTypeIconsKey, &probeSize)))
-        ok = PrfWriteProfileString(hini, PROFILE_OPTIONS, kTypeIconsKey, bTypeIcons == 0 ? "0" : nullptr);
     if (hini)
         ok = ok ? PrfCloseProfile(hini) : (PrfDiscardProfile(hini), false);
     if (!ok) {

@@ -14,15 +14,6 @@
 
 constexpr const char* PROFILE_APPLICATION = "filetypes";
 
-// The choice of the View pull-down kept beside the associations: the rows
-// show the icon theme's picture of their type (1, the default) or the
-// program's own images (0). Read by LoadAssociations and written by
-// SaveAssociations under application "options", key "TypeIcons"; only a
-// choice other than the default is written, so that an empty table still
-// leaves no file.
-constexpr const char* PROFILE_OPTIONS = "options";
-extern int bTypeIcons;
-
 // Where the profile lives, fixed by LoadAssociations and never changed
 // afterwards: the start directory's profile (an OS/2 path) or the user's
 // (a Linux path), as ChooseProfilePath decides.

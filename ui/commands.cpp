@@ -5,7 +5,6 @@
 // handlers, found in the table the program filled (Routes()).
 #include "ui/dframe.h"
 
-#include "assoc/assocprofile.h"
 #include "platform/toolkit/tdecoratedframe.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -100,6 +99,22 @@ const std::string* DFrame::LbItemName(int id, int row)
         return entry ? &entry->name : &none;
     }
     return nullptr;
+}
+
+// What a screen reader reads of a row besides its name: a tree row's level
+// and whether it is expanded, a file row's detail columns.
+void DFrame::LbItemInfo(int id, int row, LBITEMINFO& info)
+{
+    if (id == IDC_TREE) {
+        if (const TREENODE* node = treeRows.NodeAt(row)) {
+            info.level = static_cast<int>(node->level);
+            info.expansion = node->expansionState == NODE_EXPANDED ? 2
+                             : node->expansionState == NODE_COLLAPSED ? 1 : 0;
+        }
+    } else if (id == IDC_FILES) {
+        if (const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(row)))
+            info.description = FileRowDetails(*entry);
+    }
 }
 
 bool DFrame::LbVirtualKey(int id, USHORT vk)

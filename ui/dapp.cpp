@@ -4,8 +4,10 @@
 
 #include "dialogs/dialogcommands.h"
 #include "dnd/dndroutes.h"
+#include "fileops/confirm.h"
 #include "fileops/filecommands.h"
 #include "platform/pm/pmsys.h"
+#include "platform/toolkit/tlistboxaccessible.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -32,6 +34,8 @@ LONG Fitted(LONG size, LONG available)
 
 CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 {
+    // Screen readers read the panes through the list box's own interface.
+    InstallListBoxAccessibility();
     auto* client = new DFrame(nullptr, nullptr);
     client->SetAcceleratorTable(MainAccelTable());
     // What the main window routes to the other folders: the file operation
@@ -55,6 +59,8 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 
     client->SetStatusGadget(gadget);
     client->SetFrame(frame);
+    // The switch kept in the profile, read when the main window was made.
+    client->SetMenuCheck(CM_DELETETOTRASH, bDeleteToTrash != 0);
     pStatusBar = bar;
     pStatusTextGadget = gadget;
     if (ppClient)

@@ -83,13 +83,6 @@ public:
     // box; a hidden one lists its nearest shown ancestor. bQuiet: no box,
     // and nothing selected for a directory that is not there.
     void OpenStartDirectory(const std::string& szDir, bool bQuiet = false);
-    // The row of the directory at os2Path ("C:\A\B"), walking down from its
-    // drive's row and, with bExpand, expanding the collapsed rows on the
-    // way: the deepest row reached (*pbComplete: the directory itself), -1
-    // when its drive has no row. Names match exactly: they were read from
-    // the disk, and "Sub" and "SUB" are two directories.
-    int FindTreeRow(const std::string& os2Path, bool bExpand, bool* pbComplete);
-
     // ---- what the panes show, across a re-read of their rows
     // The expanded rows from first up to last (-1: the end of the tree),
     // the selected one and the first visible one.
@@ -185,6 +178,7 @@ protected:
     int LbMeasureItem(int id) override;
     bool LbDrawItem(int id, OWNERITEM& item) override;
     const std::string* LbItemName(int id, int row) override;
+    void LbItemInfo(int id, int row, LBITEMINFO& info) override;
     bool LbVirtualKey(int id, USHORT vk) override;
     void LbFocus(int id, bool fFocus) override;
     void LbContextMenu(int id, int row) override;
@@ -215,6 +209,7 @@ private:
     void RightButtonReleased();
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
+    std::string FileRowDetails(const FILEENTRY& entry) const;
     void MeasureColumns(HPS hps);
     void DrawCaption(HPS hps, const std::string& text, const RECTL& rcl);
     void ShowStatusText(const std::string& text);

@@ -5,64 +5,12 @@
 
 namespace {
 
-// The components below the drive of "C:\A\B": {"A", "B"}.
-std::vector<std::string> ComponentsOf(const std::string& os2Path)
-{
-    std::vector<std::string> names;
-    std::size_t start = 3;
-    while (start < os2Path.size()) {
-        std::size_t end = os2Path.find('\\', start);
-        if (end == std::string::npos)
-            end = os2Path.size();
-        names.push_back(os2Path.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
 const FILEENTRY* EntryAt(const CustomListBox* pLB, int row)
 {
     return static_cast<const FILEENTRY*>(pLB->GetItemData(row));
 }
 
 }  // namespace
-
-int DFrame::FindTreeRow(const std::string& os2Path, bool bExpand, bool* pbComplete)
-{
-    *pbComplete = false;
-    const std::string driveName = os2Path.substr(0, 2);
-    int row = -1;
-    for (int r = 0; r < pTreeLB->GetCount() && row < 0; ++r) {
-        const TREENODE* node = treeRows.NodeAt(r);
-        if (node && node->level == 1 && node->name == driveName)
-            row = r;
-    }
-    if (row < 0)
-        return -1;
-    for (const std::string& name : ComponentsOf(os2Path)) {
-        TREENODE* node = treeRows.NodeAt(row);
-        std::string path;
-        if (bExpand && node->expansionState == NODE_COLLAPSED && NodePath(treeRows, row, &path)) {
-            WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
-            ExpandNode(treeRows, node, row, path);
-            WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
-            treeRows.Invalidate();
-        }
-        int child = -1;
-        for (int r = row + 1; r < pTreeLB->GetCount() && child < 0; ++r) {
-            const TREENODE* below = treeRows.NodeAt(r);
-            if (!below || below->level <= node->level)
-                break;
-            if (below->level == node->level + 1 && below->name == name)
-                child = r;
-        }
-        if (child < 0)
-            return row;
-        row = child;
-    }
-    *pbComplete = true;
-    return row;
-}
 
 TREEVIEW DFrame::SaveTreeView(int first, int last) const
 {
@@ -84,19 +32,13 @@ TREEVIEW DFrame::SaveTreeView(int first, int last) const
 
 void DFrame::RestoreTreeView(const TREEVIEW& shown)
 {
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
+    ExpandTreePaths(treeRows, shown.expanded, bShowHiddenSystem != 0);
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
+    treeRows.Invalidate();
     bool complete = false;
-    for (const std::string& path : shown.expanded) {
-        const int row = FindTreeRow(path, true, &complete);
-        TREENODE* node = treeRows.NodeAt(row);
-        if (complete && node->expansionState == NODE_COLLAPSED) {
-            WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
-            ExpandNode(treeRows, node, row, path);
-            WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
-            treeRows.Invalidate();
-        }
-    }
     if (!shown.top.empty()) {
-        const int row = FindTreeRow(shown.top, false, &complete);
+        const int row = OpenTreePath(treeRows, shown.top, bShowHiddenSystem != 0, &complete);
         if (complete)
             pTreeLB->SetTopIndex(row);
     }

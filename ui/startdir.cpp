@@ -76,10 +76,20 @@ void DFrame::OpenStartDirectory(const std::string& szDir, bool bQuiet)
         return;
     }
 
-    // Down the tree one level at a time, expanding what is collapsed.
     SetWaitPointer(true);
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
     bool shown = false;
-    const int row = FindTreeRow(os2Path, true, &shown);
+    int row = OpenTreePath(treeRows, os2Path, bShowHiddenSystem != 0, &shown);
+    if (!shown && !bShowHiddenSystem && !bQuiet) {
+        // A hidden directory asked for by name (dorvant proj/.git): hidden
+        // entries are shown for the rest of the run, as ticking "Show
+        // System/Hidden Objects" would show them.
+        bShowHiddenSystem = 1;
+        RebuildTree(treeRows, true, std::string());
+        row = OpenTreePath(treeRows, os2Path, true, &shown);
+    }
+    WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
+    treeRows.Invalidate();
     SetWaitPointer(false);
     if (row < 0)
         return;  // the drive stopped answering since the tree was built
@@ -90,8 +100,9 @@ void DFrame::OpenStartDirectory(const std::string& szDir, bool bQuiet)
         FillFileList();
     else
         pTreeLB->SetSelIndex(row);
+    // Deeper than the tree goes, or gone meanwhile: the nearest folder shown
+    // is listed.
     if (!shown && !bQuiet)
-        WinMessageBox(HWND_DESKTOP, HWindow(),
-                      "Directory " + os2Path + " is hidden, and the tree shows no hidden directories.",
-                      "Hidden Directory", 0, MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Directory " + os2Path + " can't be shown in the tree.",
+                      "Directory Not Shown", 0, MB_OK | MB_ICONEXCLAMATION);
 }

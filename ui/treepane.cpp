@@ -3,6 +3,8 @@
 // from the drives.
 #include "ui/dframe.h"
 
+#include <map>
+
 #include "fileops/progress.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
@@ -86,7 +88,7 @@ void DFrame::ToggleNode()
             return;
         }
         WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
-        ExpandNode(treeRows, node, row, path);
+        ExpandNode(treeRows, node, row, path, bShowHiddenSystem != 0);
         WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
         treeRows.Invalidate();
     } else if (node->expansionState == NODE_EXPANDED) {
@@ -156,46 +158,44 @@ void DFrame::SelectParentDirectory()
 }
 
 // The tree is built again from the drives, and opened and selected where
-// it was, as far as those directories still exist. They are kept by their
-// Linux paths: a drive letter may go with its file system and come back
-// for another one.
+// it was, as far as those directories still exist on the drives they were
+// on: a drive's letter may go with its file system and come back for
+// another, and a mount point left behind is another directory.
 void DFrame::RefreshAllFolders()
 {
-    const auto toLinux = [](std::string& path) {
-        std::string linuxPath;
-        path = DosToLinuxPath(path, &linuxPath) == NO_ERROR ? linuxPath : std::string();
-    };
-    const auto fromLinux = [](std::string& path) {
-        std::string os2Path;
-        path = !path.empty() && DosFromLinuxPath(path, &os2Path) == NO_ERROR ? os2Path : std::string();
-        if (path.size() > 2 && path.back() == '\\')
-            path.pop_back();
+    const auto driveRoot = [](const std::string& path) {
+        std::string root;
+        return DosToLinuxPath(path.substr(0, 2), &root) == NO_ERROR ? root : std::string();
     };
     TREEVIEW shown = SaveTreeView();
     const FILEVIEW files = SaveFileView();
     const std::string listed = current.szCurrentDir;
-    for (std::string& path : shown.expanded)
-        toLinux(path);
-    toLinux(shown.selected);
-    toLinux(shown.top);
+    std::map<std::string, std::string> roots;
+    for (const std::string& path : shown.expanded)
+        roots.emplace(path.substr(0, 2), driveRoot(path));
+    if (!shown.selected.empty())
+        roots.emplace(shown.selected.substr(0, 2), driveRoot(shown.selected));
 
     ClearTree(treeRows);
     ClearFileRows();
     // File systems come and go while the program runs (a USB stick).
     DrvRereadMounts();
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     treeRows.Invalidate();
 
-    for (std::string& path : shown.expanded)
-        fromLinux(path);
-    fromLinux(shown.selected);
-    fromLinux(shown.top);
-    std::erase(shown.expanded, std::string());
+    const auto moved = [&](const std::string& path) {
+        const auto it = roots.find(path.substr(0, 2));
+        return it == roots.end() || it->second.empty() || it->second != driveRoot(path);
+    };
+    std::erase_if(shown.expanded, moved);
+    if (!shown.selected.empty() && moved(shown.selected))
+        shown.selected.clear();
     SetWaitPointer(true);
     RestoreTreeView(shown);
     SetWaitPointer(false);
     bool complete = false;
-    const int row = shown.selected.empty() ? -1 : FindTreeRow(shown.selected, false, &complete);
+    const int row =
+        shown.selected.empty() ? -1 : OpenTreePath(treeRows, shown.selected, bShowHiddenSystem != 0, &complete);
     if (row >= 0) {
         pTreeLB->SetSelIndex(row);
         if (complete && current.szCurrentDir == listed)

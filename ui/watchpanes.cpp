@@ -62,8 +62,9 @@ bool DFrame::DirectoriesChanged(const std::vector<std::string>& dirs)
         TREENODE* node = treeRows.NodeAt(selected);
         const auto* first = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(0));
         if (node->expansionState != NODE_EXPANDED) {
-            const LONG state = first && first->kind == KIND_DIRECTORY && HasSubdirectories(listed) ? NODE_COLLAPSED
-                                                                                                    : NODE_NO_CHILDREN;
+            const bool subdirectories = first && first->kind == KIND_DIRECTORY
+                                        && HasSubdirectories(listed, bShowHiddenSystem != 0);
+            const LONG state = subdirectories ? NODE_COLLAPSED : NODE_NO_CHILDREN;
             if (state != node->expansionState) {
                 node->expansionState = state;
                 treeRows.Invalidate();
@@ -100,7 +101,7 @@ void DFrame::RereadTreeRow(int row)
 
     WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
     CollapseNode(treeRows, node, row);
-    ExpandNode(treeRows, node, row, path);
+    ExpandNode(treeRows, node, row, path, bShowHiddenSystem != 0);
     WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
     treeRows.Invalidate();
     RestoreTreeView(shown);
@@ -110,7 +111,7 @@ void DFrame::RereadTreeRow(int row)
     // still there is selected and listed.
     if (selectedBelow) {
         bool complete = false;
-        const int again = FindTreeRow(shown.selected, false, &complete);
+        const int again = OpenTreePath(treeRows, shown.selected, bShowHiddenSystem != 0, &complete);
         bKeepFileList = complete;
         pTreeLB->SetSelIndex(again);
         bKeepFileList = false;

@@ -40,7 +40,11 @@ TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG st
     setVisible(style & WS_VISIBLE);
 }
 
-TListBox::~TListBox() = default;
+TListBox::~TListBox()
+{
+    if (pObserver)
+        pObserver->ListBoxGone();
+}
 
 HWND TListBox::GetHandle() const
 {
@@ -148,6 +152,15 @@ std::string TListBox::GetString(int row) const
     return ValidRow(row) ? rows[row].text->first : std::string();
 }
 
+const std::string& TListBox::ItemName(int row) const
+{
+    static const std::string none;
+    if (!ValidRow(row))
+        return none;
+    const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
+    return name ? *name : rows[row].text->first;
+}
+
 void* TListBox::GetItemData(int row) const
 {
     return ValidRow(row) ? rows[row].data : nullptr;
@@ -239,7 +252,7 @@ int TListBox::SetSel(int row, bool on)
         }
         nSingleSel = -1;
         if (changed)
-            Notify(LN_SELECT, LIT_NONE);
+            SelectionChanged(LIT_NONE);
         return 0;
     }
     if (!ValidRow(row))
@@ -262,8 +275,15 @@ int TListBox::SetSel(int row, bool on)
         changed = true;
     }
     if (changed)
-        Notify(LN_SELECT, row);
+        SelectionChanged(row);
     return 0;
+}
+
+void TListBox::SelectionChanged(int row)
+{
+    if (pObserver)
+        pObserver->SelectionChanged(row);
+    Notify(LN_SELECT, row);
 }
 
 int TListBox::SetSelItemRange(bool on, int first, int last)
@@ -319,6 +339,8 @@ void TListBox::MoveCaret(int row)
         UpdateRow(nCaret);
         nCaret = row;
         UpdateRow(nCaret);
+        if (pObserver)
+            pObserver->CaretMoved();
     }
     if (nCaret < nTop)
         SetTopIndex(nCaret);
@@ -349,6 +371,8 @@ void TListBox::SyncScrollBar()
 // row by row), so the scroll bar follows once, after the batch.
 void TListBox::RowsChanged()
 {
+    if (pObserver)
+        pObserver->RowsChanged();
     nTop = std::clamp(nTop, 0, MaxTopIndex());
     viewport()->update();
     if (!bScrollSyncPending) {
@@ -562,10 +586,13 @@ void TListBox::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+// The screen reader's focus is the cursor row, not the list box.
 void TListBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    if (pObserver)
+        pObserver->FocusIn();
     if (pOwner)
         pOwner->LbFocus(nId, true);
 }
@@ -576,6 +603,13 @@ void TListBox::focusOutEvent(QFocusEvent* event)
     viewport()->update();
     if (pOwner)
         pOwner->LbFocus(nId, false);
+}
+
+void TListBox::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && pObserver)
+        pObserver->Renamed();
 }
 
 void TListBox::MoveCursor(int row)
@@ -634,8 +668,7 @@ int TListBox::NextRowNamed(const std::string& key, int from) const
     const int count = GetCount();
     for (int i = 0; i < count; ++i) {
         const int row = (from + i) % count;
-        const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
-        if (begins(name ? *name : rows[row].text->first))
+        if (begins(ItemName(row)))
             return row;
     }
     return -1;

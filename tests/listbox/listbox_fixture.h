@@ -46,6 +46,7 @@ public:
     int rowHeight = 18;
     bool drawsHighlight = true;  // sets fsStateOld = fsState, as the program does
     std::vector<std::string> names;  // the rows' names, when the owner gives them
+    std::vector<LBITEMINFO> infos;   // what a screen reader reads besides
     std::vector<USHORT> keys;        // the cursor keys handed on, all taken
     std::vector<int> menus;          // the rows of the pop-up menus asked for
     std::vector<std::pair<int, bool>> focus;  // the focus taken and lost
@@ -54,6 +55,11 @@ public:
     const std::string* LbItemName(int, int row) override
     {
         return row < static_cast<int>(names.size()) ? &names[row] : nullptr;
+    }
+    void LbItemInfo(int, int row, LBITEMINFO& info) override
+    {
+        if (row < static_cast<int>(infos.size()))
+            info = infos[row];
     }
     bool LbVirtualKey(int, USHORT vk) override
     {

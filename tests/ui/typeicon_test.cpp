@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "assoc/assocprofile.h"
+#include "mainwnd/framestate.h"
 #include "resources/cmids.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(ShellTest, TheIconChoiceIsKeptInTheProfile)
     ASSERT_TRUE(std::filesystem::exists(profile));
     std::stringstream text;
     text << std::ifstream(profile).rdbuf();
-    EXPECT_NE(std::string::npos, text.str().find("[options]\nTypeIcons=0"));
+    EXPECT_NE(std::string::npos, text.str().find("[options]\nOwnImages=1"));
     bTypeIcons = 1;
 
     Start();

@@ -2,6 +2,8 @@
 
 #include "fileops/formats.h"
 
+int bDeleteToTrash = 0;
+
 bool OverwriteQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmOverwrite || f.bConfirmAll; }
 bool CopyQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmCopy || f.bConfirmAll; }
 bool DialogMoveQuestionDue(const CONFIRMFLAGS& f) { return f.bConfirmCopy || f.bConfirmDeleteMove || f.bConfirmAll; }
@@ -20,8 +22,10 @@ std::string CopyMoveQuestionText(bool move, ULONG count, ULONGLONG totalBytes,
         + ObjectCountText(count) + " (" + SizeText(totalBytes) + ") to " + targetDir + "?";
 }
 
-std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir)
+std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir,
+                               bool bToTrash)
 {
     return "Are you sure you want to delete " + ObjectCountText(count) + " ("
-        + SizeText(totalBytes) + ") from " + sourceDir + "?  This action can't be undone.";
+        + SizeText(totalBytes) + ") from " + sourceDir
+        + (bToTrash ? " to the Trash?" : "?  This action can't be undone.");
 }

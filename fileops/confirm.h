@@ -14,6 +14,12 @@ struct CONFIRMFLAGS {
     int bConfirmAll = 1;
 };
 
+// Delete moves the selection to the desktop's trash instead of deleting
+// it. Off by default; unlike the confirmation switches it is kept in the
+// profile (Options, Delete to Trash). The file operation dialog takes it
+// into the request when the operation starts.
+extern int bDeleteToTrash;
+
 // Whether each governed question is due: its own switch or bConfirmAll.
 bool OverwriteQuestionDue(const CONFIRMFLAGS& flags);
 bool CopyQuestionDue(const CONFIRMFLAGS& flags);        // Copy through the dialog, and copy by dropping
@@ -30,6 +36,8 @@ std::string CopyMoveQuestionText(bool move, ULONG count, ULONGLONG totalBytes,
 inline const char* CopyMoveQuestionCaption(bool move) { return move ? "Confirm Move" : "Confirm Copy"; }
 
 // "Are you sure you want to delete 3 objects (12 KB) from C:\WORK?  This
-// action can't be undone."
-std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir);
+// action can't be undone.", or for the trash "Are you sure you want to
+// delete 3 objects (12 KB) from C:\WORK to the Trash?"
+std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir,
+                               bool bToTrash = false);
 inline const char* DeleteQuestionCaption() { return "Confirm Delete"; }

@@ -97,6 +97,7 @@ void DFileChangeDlg::CmOk()
     }
     change.viewMask = szViewMask;
     change.destination = GetItemText(IDC_TO, kFieldLimit);
+    change.bToTrash = bDeleteToTrash != 0;
 
     // Nothing of the dialog changes the operation once it runs; Cancel
     // stays, to stop it.

@@ -7,6 +7,8 @@
 #include "fileops/leftout.h"
 #include "fileops/opprogress.h"
 #include "fileops/pathmask.h"
+#include "fileops/trashtree.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/cmids.h"
 
 namespace {
@@ -31,6 +33,13 @@ int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
     switch (state) {
     case TargetState::BadDrive:
         FiletoolBox(op, "Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        return FILECHANGE_FAILED;
+    case TargetState::NotOnDrive:
+        FiletoolBox(op, NotOnDriveText(targetDir), "Invalid Target Directory", MB_OK | MB_ICONEXCLAMATION);
+        return FILECHANGE_FAILED;
+    case TargetState::Ambiguous:
+        FiletoolBox(op, AmbiguousPathText(targetDir, CaseVariantsOf(targetDir)), "Ambiguous Name",
+                    MB_OK | MB_ICONEXCLAMATION);
         return FILECHANGE_FAILED;
     case TargetState::Missing:
         // The engine makes every missing level.
@@ -72,6 +81,38 @@ int Delete(FILEOPBLOCK& op, ULONG nFiles)
     return FILECHANGE_DONE;
 }
 
+// Delete with Delete to Trash on: the selection goes to the trash.
+int MoveToTrash(FILECHANGE& change, const std::vector<FILEENTRY*>& selection)
+{
+    FILEOPBLOCK& op = change.op;
+    // The selected entries themselves go, a directory whole with whatever
+    // the view mask hides in it, so the question counts the entries and
+    // the size of everything in them; a selection of empty directories is
+    // as good as any.
+    std::vector<std::string> entries;
+    for (const FILEENTRY* entry : selection)
+        entries.push_back("\\" + entry->name);
+    if (DeleteQuestionDue(op.confirm)) {
+        ShowProgress(op, "Computing total size...");
+        BuildOperationLists(op.lists, selection, op.sourceDir, "*", op.sourceDir);
+        ShowProgress(op, "");
+        if (CancelPressed(op))
+            return FILECHANGE_CANCELLED;
+        if (FiletoolBox(op, DeleteQuestionText(ULONG(entries.size()), op.lists.OpTotalBytes, op.sourceDir, true),
+                        DeleteQuestionCaption(), MB_YESNOCANCEL)
+            != MBID_YES)
+            return FILECHANGE_CANCELLED;
+    }
+    op.targetDir = op.sourceDir;
+    if (!TrashTree(op, entries)) {
+        if (CancelPressed(op))
+            return FILECHANGE_CANCELLED;
+        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
+        return FILECHANGE_FAILED;
+    }
+    return FILECHANGE_DONE;
+}
+
 }  // namespace
 
 QUESTION FileChangeFailed(int nFileOp)
@@ -85,17 +126,22 @@ int PerformFileChange(FILECHANGE& change)
 {
     FILEOPBLOCK& op = change.op;
     FILETOOL_ASSERT(op.pAsker != nullptr);
-    std::string targetDir;
-    std::string pattern;
-    SplitDestination(change.destination, op.sourceDir, &targetDir, &pattern);
-
-    ShowProgress(op, "Computing total size...");
     std::vector<FILEENTRY*> selection;
     selection.reserve(change.selection.size());
     for (FILEENTRY& entry : change.selection)
         selection.push_back(&entry);
     if (op.pProgress)
         op.lists.pfCancel = &op.pProgress->fCancel;
+    if (op.nFileOp == CM_DELETE && change.bToTrash) {
+        const int result = MoveToTrash(change, selection);
+        ClearOperationLists(op.lists);
+        return result;
+    }
+
+    std::string targetDir;
+    std::string pattern;
+    SplitDestination(change.destination, op.sourceDir, &targetDir, &pattern);
+    ShowProgress(op, "Computing total size...");
     // A move that asks no question needs no count: what it renames whole is
     // never read.
     const bool bDefer = op.nFileOp == CM_MOVE && !DialogMoveQuestionDue(op.confirm);

@@ -26,6 +26,9 @@ struct FILECHANGE {
     std::vector<FILEENTRY> selection;
     std::string viewMask;
     std::string destination;  // the text of the To field, whole
+    // A delete moves the selection to the trash (Options, Delete to Trash,
+    // as it stood when the operation started).
+    bool bToTrash = false;
 };
 
 int PerformFileChange(FILECHANGE& change);

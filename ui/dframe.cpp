@@ -2,9 +2,12 @@
 #include "ui/dframe.h"
 
 #include "assoc/assocprofile.h"
+#include "assoc/profileswitch.h"
+#include "fileops/confirm.h"
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
+#include "platform/watch/dirwatch.h"
 #include "resources/cmids.h"
 
 DFrame* pMainWindow = nullptr;
@@ -37,6 +40,8 @@ DFrame::DFrame(TWindow* parent, const char* title)
     tools.fatList.szFacename = "Helv";
     tools.fatList.lMaxBaselineExt = LIST_FONT_HEIGHT;
     tools.hfontList = GpiCreateFont(tools.fatList);
+    // Each row paint takes the colour of both from the desktop's scheme
+    // (grey on black and white).
     tools.lbLinePen = {RGB_GREY, LINETYPE_DOT, 1};
     tools.lbBoxPen = {RGB_GREY, LINETYPE_SOLID, 1};
     tools.abImageBrush = {RGB_BLUE, PATSYM_SOLID};
@@ -47,6 +52,8 @@ DFrame::DFrame(TWindow* parent, const char* title)
     current.strStatusText = "No objects selected";
 
     LoadAssociations(HWindow());
+    bDeleteToTrash = LoadProfileSwitch(PROFILE_DELETETOTRASH) ? 1 : 0;
+    bTypeIcons = LoadProfileSwitch(PROFILE_OWNIMAGES) ? 0 : 1;
 
     szViewMask = "*.*";
     szSelectMask = "*.*";
@@ -74,6 +81,10 @@ void DFrame::SetupWindow()
                                  l.rclFilePane.xRight - l.rclFilePane.xLeft,
                                  l.rclFilePane.yBottom - l.rclFilePane.yTop,
                                  LS_OWNERDRAW | LS_MULTIPLESEL | WS_TABSTOP | WS_GROUP);
+    // Screen readers know the panes by their captions and read the tree's
+    // rows with their levels.
+    pTreeLB->SetAccessibleTree(true);
+    WinSetWindowText(pTreeLB->GetHandle(), current.strTreeCaption);
 
     // Qt draws only inside paint events, so the memory surface of the images
     // is the bitmaps themselves, and the columns are measured at the first
@@ -83,9 +94,11 @@ void DFrame::SetupWindow()
     // Other applications' drags are answered on the whole client area.
     DrgAcceptDroppedFiles(HWindow());
 
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
+    // The icon choice comes from the profile, read by the constructor.
+    SetMenuCheck(CM_VIEWTYPEICONS, bTypeIcons == 1);
     // The tree takes the keyboard first, as the left pane of the window.
     WinSetFocus(HWND_DESKTOP, pTreeLB->GetHandle());
 }
@@ -96,6 +109,8 @@ DFrame::~DFrame()
     // thread is waited for): nothing of theirs may outlive it.
     MRESULT unused;
     RouteMessage(WM_DESTROY, nullptr, nullptr, &unused);
+    // No change on disk may reach the rows while they go.
+    pWatch.reset();
 
     if (pTreeLB) {
         ClearTree(treeRows);
@@ -120,6 +135,8 @@ DFrame::~DFrame()
 
     HitTestArray.Clear();
 
+    SaveProfileSwitch(HWindow(), PROFILE_DELETETOTRASH, bDeleteToTrash != 0);
+    SaveProfileSwitch(HWindow(), PROFILE_OWNIMAGES, bTypeIcons == 0);
     SaveAssociations(HWindow());
 
     if (pMainWindow == this)

@@ -49,12 +49,26 @@ struct OWNERITEM {
     void* hItem = nullptr;     // the row's item handle
 };
 
-// Cursor keys the list box leaves to its owner (LbVirtualKey).
+// What a screen reader is told of a row besides its name. Owner-drawn rows
+// hold none of it: their owner answers for them (LbItemInfo).
+struct LBITEMINFO {
+    int level = 0;            // depth in a tree, 1 for a top row; 0 in a flat list
+    int expansion = 0;        // 0 nothing below the row, 1 collapsed, 2 expanded
+    std::string description;  // what the row shows beside its name
+};
+
+// Keys the list box leaves to its owner (LbVirtualKey).
+constexpr USHORT VK_BACKSPACE = 0x05;
 constexpr USHORT VK_LEFT = 0x15;
 constexpr USHORT VK_RIGHT = 0x17;
 
+// Characters typed within this time of each other are one name to go to.
+constexpr int TYPEAHEAD_MS = 1000;
+
 // The window that owns list boxes: told of selection changes and Enter,
-// asked for the row height, to paint rows and for the names of rows.
+// asked for the row height, to paint rows and for the names of rows. It
+// deletes its list boxes before it goes (a list box that goes tells it of
+// the focus it loses).
 class TListBoxOwner {
 public:
     virtual ~TListBoxOwner() = default;
@@ -71,10 +85,37 @@ public:
     // item text. Owner-drawn rows carry a placeholder as their text, so
     // their owner names them.
     virtual const std::string* LbItemName(int id, int row) { (void)id; (void)row; return nullptr; }
-    // A cursor key the list box does not act on itself (VK_LEFT, VK_RIGHT)
-    // goes on to the owner, as a control passes on the keys it does not
-    // use; true when the owner used it.
+    // The rest of what a screen reader reads of a row; asked only while one
+    // runs, for the rows it looks at.
+    virtual void LbItemInfo(int id, int row, LBITEMINFO& info) { (void)id; (void)row; (void)info; }
+    // A key the list box does not act on itself (VK_LEFT, VK_RIGHT,
+    // VK_BACKSPACE) goes on to the owner, as a control passes on the keys it
+    // does not use; true when the owner used it.
     virtual bool LbVirtualKey(int id, USHORT vk) { (void)id; (void)vk; return false; }
+    // The menu key or Shift+F10: the owner's pop-up menu for the keyboard
+    // cursor's row (-1 in an empty list box). A right click is the owner's
+    // to tell from a drag.
+    virtual void LbContextMenu(int id, int row) { (void)id; (void)row; }
+    // The list box took (true) or lost the keyboard focus.
+    virtual void LbFocus(int id, bool fFocus) { (void)id; (void)fFocus; }
+};
+
+// What the list box reports to the interface through which screen readers
+// read it (tlistboxaccessible.h), once Qt has made that interface. Without a
+// screen reader a report sends nothing: a fill of 100,000 rows makes
+// 100,000 reports, and they must cost nothing measurable.
+class TListBoxObserver {
+public:
+    virtual ~TListBoxObserver() = default;
+    // Rows inserted or removed; the selection changed (row -1: many rows at
+    // once); the keyboard cursor moved; the list box took the focus or got
+    // a new window text; the list box is being destroyed.
+    virtual void RowsChanged() = 0;
+    virtual void SelectionChanged(int row) = 0;
+    virtual void CaretMoved() = 0;
+    virtual void FocusIn() = 0;
+    virtual void Renamed() = 0;
+    virtual void ListBoxGone() = 0;
 };
 
 class TListBox : public QAbstractScrollArea {
@@ -110,10 +151,19 @@ public:
     int DeleteString(int row);
     void ClearList();
     std::string GetString(int row) const;
+    // The name a row is known by: the owner's (LbItemName), else its text.
+    const std::string& ItemName(int row) const;
     void* GetItemData(int row) const;        // nullptr when none or no such row
     int SetItemData(int row, void* data);    // 0, or LIT_ERROR
     void SetItemHeight(int height);
     int GetItemHeight() const { return nItemHeight; }
+    // Screen readers are told the rows form a tree (with levels and
+    // expansion from LbItemInfo) rather than a list. The window text
+    // (WinSetWindowText) is the list box's name for them.
+    void SetAccessibleTree(bool on) { bAccessibleTree = on; }
+    bool IsAccessibleTree() const { return bAccessibleTree; }
+    void SetObserver(TListBoxObserver* observer) { pObserver = observer; }
+    TListBoxObserver* GetObserver() const { return pObserver; }
 
     // Selection. Every change, by the user or through these, is reported to
     // the owner as LN_SELECT; a call that changes nothing reports nothing.
@@ -158,6 +208,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -181,6 +235,9 @@ private:
     // Sets one row's bit; true when it changed. No notification.
     bool ChangeSel(int row, bool on);
     void Notify(int code, int row);
+    // LN_SELECT after a change of the selection (row -1: many rows), and the
+    // same for a screen reader.
+    void SelectionChanged(int row);
     void UpdateRow(int row);
     void RowsChanged();
     void SyncScrollBar();
@@ -189,10 +246,13 @@ private:
     // Moves the keyboard cursor as the cursor keys do: with the selection in
     // a single-selection list box, alone in a multiple-selection one.
     void MoveCursor(int row);
-    // The next row after the cursor, round to the top, whose name begins
-    // with the typed character; -1 when none does or the text is no
-    // character.
-    int NextRowNamed(const QString& typed) const;
+    // The row a typed character goes to: the characters typed so far within
+    // TYPEAHEAD_MS of each other are the beginning of a name, looked for from
+    // the cursor row on, round to the top; one character (or the same one
+    // again and again) goes on to the next row that begins with it. -1 when
+    // no row matches or the text is no character.
+    int TypeAhead(const QString& typed, ULONG msTime);
+    int NextRowNamed(const std::string& prefix, int from) const;
     void MeasureRows();
     void PaintRow(QPainter& painter, int row, const QRect& rc);
     TEXT* HoldText(const std::string& text);
@@ -211,4 +271,8 @@ private:
     int nCaret = 0;
     bool bScrollSyncPending = false;
     bool bSyncingScrollBar = false;
+    std::string strTyped;   // the name typed so far
+    ULONG msLastTyped = 0;  // when its last character came
+    bool bAccessibleTree = false;
+    TListBoxObserver* pObserver = nullptr;
 };

@@ -18,10 +18,10 @@ mkdir -p "$outdir"
 # Only the X server started below is talked to.
 unset DISPLAY
 work=$(mktemp -d /tmp/dorvant-e2e-XXXXXX)
-xvfb_pid= wm_pid= app_pid=
+xvfb_pid= wm_pid= app_pid= helper_pids=
 
 cleanup() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do
+    for pid in $app_pid $helper_pids $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     rm -rf "$work"
@@ -68,13 +68,15 @@ shot() {
     import -display "$DISPLAY" -window root "$outdir/e2e-$scenario-$1.png" || fail "screenshot $1"
 }
 
-# Bounding box "x y w h" of the pure blue (0,0,255) pixels on the screen:
-# the selected tree row's name box, the only such blue the window draws
-# while no file row is selected.
+# Bounding box "x y w h" of the pixels in the selection's blue on the
+# screen: the selected tree row's name box, the only such blue the window
+# draws while no file row is selected. The rows take the selection's colour
+# from the desktop's scheme; on this X server no desktop sets one, and Qt's
+# own (Fusion's) highlight is #308cc6.
 blue_box() {
     local f=$work/blue.png
     import -display "$DISPLAY" -window root "$f" || return 1
-    convert "$f" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: |
+    convert "$f" -fill black +opaque 'rgb(48,140,198)' -trim -format '%w %h %X %Y' info: |
         awk '{ gsub(/\+/, "", $3); gsub(/\+/, "", $4); print $3, $4, $1, $2 }'
 }
 
@@ -124,7 +126,14 @@ echo "alpha" > "$root/ALPHA/A.TXT"
 echo "readme" > "$root/README.TXT"
 echo "go" > "$root/GO.CMD"
 
-DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
+# A scenario may start a service the program needs (the accessibility bus),
+# add to the drive and give the program its command line in
+# scenario_NAME.before.sh beside this script.
+dorvant_args=()
+before_file=$(dirname "$0")/scenario_$scenario.before.sh
+[ -f "$before_file" ] && . "$before_file"
+
+DORVANT_DRIVES="C=$root" "$dorvant" "${dorvant_args[@]}" >"$work/dorvant.log" 2>&1 &
 app_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Dorvant$' | head -n1 | grep .; }

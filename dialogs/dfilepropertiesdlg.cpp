@@ -24,20 +24,12 @@ constexpr ATTRIBUTEBOX kAttributeBoxes[] = {
 
 DFilePropertiesDlg::DFilePropertiesDlg(TWindow* parent, const std::string& currentDir,
                                        const std::vector<FILEENTRY*>& entries, const SELECTIONCONTEXT& owner)
-    : TDialog(parent, IDD_PROPERTIES),
+    : CustomOperationDlg(parent, IDD_PROPERTIES, owner.hwndOwner, PROGRESSVIEW{0, owner.pStatusGadget, false}),
       szCurrentDir(currentDir),
       selection(entries),
-      context(owner),
-      run(*this, owner.hwndOwner, PROGRESSVIEW{0, owner.pStatusGadget, false})
+      context(owner)
 {
     ui.setupUi(Dialog());
-}
-
-MRESULT DFilePropertiesDlg::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (run.Message(msg, mp1, mp2))
-        return nullptr;
-    return TDialog::WindowProc(msg, mp1, mp2);
 }
 
 std::string DFilePropertiesDlg::SizeLine(std::size_t count, ULONGLONG totalBytes)
@@ -132,12 +124,4 @@ void DFilePropertiesDlg::CmOk()
         [this](int) { CloseWindow(1); });
     if (!started)
         CloseWindow(1);
-}
-
-void DFilePropertiesDlg::CmCancel()
-{
-    if (run.Running())
-        run.Cancel();
-    else
-        CloseWindow(DID_CANCEL);
 }

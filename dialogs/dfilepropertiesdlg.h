@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops/oprun.h"
+#include "fileops/customoperationdlg.h"
 #include "model/fileentry.h"
-#include "platform/toolkit/tdialog.h"
 #include "ui_dlg1001.h"
 
 class TTextGadget;
@@ -20,7 +19,7 @@ struct SELECTIONCONTEXT {
     TTextGadget* pStatusGadget = nullptr;
 };
 
-class DFilePropertiesDlg final : public TDialog {
+class DFilePropertiesDlg final : public CustomOperationDlg {
 public:
     // selection: the selected entries of the file list in list order, of
     // the directory currentDir; context: what the attribute change shows
@@ -34,14 +33,11 @@ public:
     // "Exact size: 74 bytes": the same sum, every byte counted.
     static std::string ExactSizeLine(ULONGLONG totalBytes);
 
-    MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
-
 protected:
     void SetupWindow() override;
     // The change runs on a worker thread; the dialog stays until it has
     // ended, and Cancel meanwhile stops it.
     void CmOk() override;
-    void CmCancel() override;
 
 private:
     Ui::DFilePropertiesDlg ui;
@@ -51,5 +47,4 @@ private:
     // The entries the attribute change works on, copied: the file list may
     // be refilled while it runs.
     std::vector<FILEENTRY> copies;
-    OperationRun run;
 };

@@ -15,22 +15,14 @@ constexpr LONG kFieldLimit = 4096;
 DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nOperation,
                                const std::vector<FILEENTRY*>& entries, const std::string& viewMask,
                                const CONFIRMFLAGS& flags)
-    : TDialog(parent, IDD_FILECHANGE),
+    : CustomOperationDlg(parent, IDD_FILECHANGE, nullptr, PROGRESSVIEW{IDC_STATUS, nullptr, true}),
       szCurrentDir(currentDir),
       nFileOp(nOperation),
       selection(entries),
       szViewMask(viewMask),
-      confirm(flags),
-      run(*this, HWindow(), PROGRESSVIEW{IDC_STATUS, nullptr, true})
+      confirm(flags)
 {
     ui.setupUi(Dialog());
-}
-
-MRESULT DFileChangeDlg::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (run.Message(msg, mp1, mp2))
-        return nullptr;
-    return TDialog::WindowProc(msg, mp1, mp2);
 }
 
 void DFileChangeDlg::SetupWindow()
@@ -115,13 +107,4 @@ void DFileChangeDlg::CmOk()
         WinMessageBox(HWND_DESKTOP, HWindow(), failed.text, failed.caption, 0, failed.flStyle);
         CloseWindow(RESULT_FAILED);
     }
-}
-
-void DFileChangeDlg::CmCancel()
-{
-    // While the operation runs, Cancel stops it; the dialog ends when it has.
-    if (run.Running())
-        run.Cancel();
-    else
-        CloseWindow(DID_CANCEL);
 }

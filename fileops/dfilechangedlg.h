@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "fileops/confirm.h"
+#include "fileops/customoperationdlg.h"
 #include "fileops/filechange.h"
-#include "fileops/oprun.h"
-#include "platform/toolkit/tdialog.h"
 #include "ui_dlg1000.h"
 
 struct FILEENTRY;
 
-class DFileChangeDlg final : public TDialog {
+class DFileChangeDlg final : public CustomOperationDlg {
 public:
     // currentDir: the directory the selected entries lie in ("C:" or
     // "C:\WORK"); nFileOp: CM_MOVE, CM_COPY or CM_DELETE; selection: the
@@ -33,13 +32,10 @@ public:
     static constexpr int RESULT_DONE = FILECHANGE_DONE;
     static constexpr int RESULT_FAILED = FILECHANGE_FAILED;
 
-    MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
-
 protected:
     void SetupWindow() override;
     void EvControl(USHORT id, USHORT code) override;
     void CmOk() override;
-    void CmCancel() override;
 
 private:
     Ui::DFileChangeDlg ui;
@@ -49,5 +45,4 @@ private:
     std::string szViewMask;
     CONFIRMFLAGS confirm;
     FILECHANGE change;  // what the worker works on, until it has ended
-    OperationRun run;
 };

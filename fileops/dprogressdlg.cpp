@@ -4,19 +4,11 @@
 
 DProgressDlg::DProgressDlg(TWindow* parent, const std::string& title, HWND hwndOwner, TTextGadget* pStatusGadget,
                            OperationRun::BODY operation)
-    : TDialog(parent, IDD_PROGRESS),
+    : CustomOperationDlg(parent, IDD_PROGRESS, hwndOwner, PROGRESSVIEW{IDC_STATUS, pStatusGadget, true}),
       szTitle(title),
-      body(std::move(operation)),
-      run(*this, hwndOwner, PROGRESSVIEW{IDC_STATUS, pStatusGadget, true})
+      body(std::move(operation))
 {
     ui.setupUi(Dialog());
-}
-
-MRESULT DProgressDlg::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
-{
-    if (run.Message(msg, mp1, mp2))
-        return nullptr;
-    return TDialog::WindowProc(msg, mp1, mp2);
 }
 
 void DProgressDlg::SetupWindow()
@@ -26,12 +18,4 @@ void DProgressDlg::SetupWindow()
     // once, as an operation that failed.
     if (!run.Start(body, [this](int result) { CloseWindow(result); }))
         CloseWindow(0);
-}
-
-void DProgressDlg::CmCancel()
-{
-    if (run.Running())
-        run.Cancel();
-    else
-        CloseWindow(DID_CANCEL);
 }

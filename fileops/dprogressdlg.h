@@ -7,13 +7,12 @@
 
 #include <string>
 
-#include "fileops/oprun.h"
-#include "platform/toolkit/tdialog.h"
+#include "fileops/customoperationdlg.h"
 #include "ui_dlg1009.h"
 
 class TTextGadget;
 
-class DProgressDlg final : public TDialog {
+class DProgressDlg final : public CustomOperationDlg {
 public:
     // title: the window's title ("Copy", "Move"); hwndOwner: the owner of
     // the operation's boxes; pStatusGadget: the status bar's field, which
@@ -21,16 +20,12 @@ public:
     DProgressDlg(TWindow* parent, const std::string& title, HWND hwndOwner, TTextGadget* pStatusGadget,
                  OperationRun::BODY body);
 
-    MRESULT WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2) override;
-
 protected:
     void SetupWindow() override;
     void CmOk() override {}
-    void CmCancel() override;
 
 private:
     Ui::DProgressDlg ui;
     std::string szTitle;
     OperationRun::BODY body;
-    OperationRun run;
 };

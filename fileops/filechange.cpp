@@ -13,6 +13,18 @@
 
 namespace {
 
+// The result of the engine that ran: a failure is told, a Cancel in the
+// progress is not (the user knows, and nothing failed).
+int EngineResult(FILEOPBLOCK& op, bool ok)
+{
+    if (ok)
+        return FILECHANGE_DONE;
+    if (CancelPressed(op))
+        return FILECHANGE_CANCELLED;
+    op.pAsker->Ask(FileChangeFailed(op.nFileOp));
+    return FILECHANGE_FAILED;
+}
+
 int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
 {
     const bool bMove = op.nFileOp == CM_MOVE;
@@ -53,15 +65,7 @@ int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
     }
 
     op.targetDir = targetDir;
-    if (!CopyMoveTree(op)) {
-        // Stopped by Cancel in the progress: the user knows, and nothing
-        // failed.
-        if (CancelPressed(op))
-            return FILECHANGE_CANCELLED;
-        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
-        return FILECHANGE_FAILED;
-    }
-    return FILECHANGE_DONE;
+    return EngineResult(op, CopyMoveTree(op));
 }
 
 int Delete(FILEOPBLOCK& op, ULONG nFiles)
@@ -72,13 +76,7 @@ int Delete(FILEOPBLOCK& op, ULONG nFiles)
             != MBID_YES)
             return FILECHANGE_CANCELLED;
     }
-    if (!DeleteTree(op)) {
-        if (CancelPressed(op))
-            return FILECHANGE_CANCELLED;
-        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
-        return FILECHANGE_FAILED;
-    }
-    return FILECHANGE_DONE;
+    return EngineResult(op, DeleteTree(op));
 }
 
 // Delete with Delete to Trash on: the selection goes to the trash.
@@ -104,13 +102,7 @@ int MoveToTrash(FILECHANGE& change, const std::vector<FILEENTRY*>& selection)
             return FILECHANGE_CANCELLED;
     }
     op.targetDir = op.sourceDir;
-    if (!TrashTree(op, entries)) {
-        if (CancelPressed(op))
-            return FILECHANGE_CANCELLED;
-        op.pAsker->Ask(FileChangeFailed(op.nFileOp));
-        return FILECHANGE_FAILED;
-    }
-    return FILECHANGE_DONE;
+    return EngineResult(op, TrashTree(op, entries));
 }
 
 }  // namespace

@@ -141,10 +141,11 @@ until_ok 20 find_window || fail "no window titled Dorvant"
 win=$(find_window)
 xdotool windowactivate --sync "$win" || fail "window could not be activated"
 
-case $scenario in
-exit)
+# File/Exit from the keyboard; the program must end with status 0.
+file_exit() {
     # The pull-down is a window of its own: wait until one more shows.
     count_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+    local before deadline status
     before=$(count_windows)
     xdotool key --window "$win" alt+f
     until_ok 5 test "$(count_windows)" -gt "$before" || fail "the File pull-down did not open"
@@ -159,6 +160,11 @@ exit)
     status=$?
     app_pid=
     [ "$status" -eq 0 ] || fail "exit status $status"
+}
+
+case $scenario in
+exit)
+    file_exit
     ;;
 browse)
     # The tree has the focus: Home selects drive C:, Enter expands it, Down

@@ -178,6 +178,23 @@ bool TDialog::IsItemShown(ULONG id) const
     return w && !w->isHidden();
 }
 
+void TDialog::SetBusy(bool busy)
+{
+    if (busy == busy_ || !Dialog())
+        return;
+    busy_ = busy;
+    if (busy) {
+        for (QPushButton* button : Dialog()->findChildren<QPushButton*>()) {
+            autoDefaults_.emplace_back(button, button->autoDefault());
+            button->setAutoDefault(false);
+        }
+    } else {
+        for (const auto& [button, autoDefault] : autoDefaults_)
+            button->setAutoDefault(autoDefault);
+        autoDefaults_.clear();
+    }
+}
+
 void TDialog::SetItemProgress(ULONG id, ULONG permille)
 {
     if (auto* bar = qobject_cast<QProgressBar*>(Control(id))) {

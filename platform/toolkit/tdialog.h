@@ -14,11 +14,14 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/pm/pmdlg.h"
 #include "platform/toolkit/twindow.h"
 
 class QDialog;
+class QPushButton;
 
 class TDialog : public TWindow {
 public:
@@ -53,8 +56,10 @@ public:
 
     // While busy (an operation of the dialog runs on a worker thread), the
     // dialog ends itself when the operation has ended; a test script that
-    // returns meanwhile leaves it running.
-    void SetBusy(bool busy) { busy_ = busy; }
+    // returns meanwhile leaves it running. Enter presses no button then: a
+    // second Enter after a question, or one that repeats, must not press
+    // the Cancel button that has the focus; a click, Space and Escape do.
+    void SetBusy(bool busy);
     bool IsBusy() const { return busy_; }
 
     // ---- test driver
@@ -87,5 +92,6 @@ private:
     bool connected_ = false;
     bool running_ = false;
     bool busy_ = false;
+    std::vector<std::pair<QPushButton*, bool>> autoDefaults_;  // as they were before busy
     int pendingResult_ = -1;  // ended before it ran (from SetupWindow)
 };

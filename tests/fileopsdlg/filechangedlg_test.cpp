@@ -553,13 +553,18 @@ TEST(FileChangeDlg, NoToWhatIsLeftOutCancelsTheOperation)
 // and answered nothing until the end, and Cancel and Escape did nothing.
 // The operation runs on a worker thread: the dialog stays open with its
 // meter, and Cancel, Escape or Close stops the operation after the file in
-// hand, with no failure to report.
+// hand, with no failure to report. Enter does not: after OK the focus is
+// on Cancel, and a second Enter (or one the keyboard repeats) stopped it.
 TEST(FileChangeDlg, CancelEscapeAndCloseStopTheRunningOperation)
 {
-    const struct { const char* what; std::function<void(TDialog&)> stop; } cases[] = {
-        {"Cancel", [](TDialog& d) { d.Press(DID_CANCEL); }},
-        {"Escape", [](TDialog& d) { QTest::keyClick(d.Dialog(), Qt::Key_Escape); }},
-        {"Close", [](TDialog& d) { d.CloseFromSystemMenu(); }},
+    const struct { const char* what; std::function<void(TDialog&)> stop; bool stops; } cases[] = {
+        {"Cancel", [](TDialog& d) { d.Press(DID_CANCEL); }, true},
+        {"Escape", [](TDialog& d) { QTest::keyClick(d.Dialog(), Qt::Key_Escape); }, true},
+        {"Close", [](TDialog& d) { d.CloseFromSystemMenu(); }, true},
+        {"Enter on Cancel", [](TDialog& d) {
+             d.Control(DID_CANCEL)->setFocus();
+             QTest::keyClick(d.Control(DID_CANCEL), Qt::Key_Return);
+         }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -585,13 +590,13 @@ TEST(FileChangeDlg, CancelEscapeAndCloseStopTheRunningOperation)
             d.Type(IDC_TO, "SUB");
             d.Press(DID_OK);
         });
-        EXPECT_EQ(DID_CANCEL, dlg.Execute());
+        EXPECT_EQ(c.stops ? DID_CANCEL : DFileChangeDlg::RESULT_DONE, dlg.Execute());
         EXPECT_TRUE(stillOpen) << "the dialog closed under the running operation";
         EXPECT_EQ(1u, boxes.shown().size()) << "a Cancel is no failure to report";
         EXPECT_EQ("new", s.dir.read("W/SUB/TREE/C1"));
-        EXPECT_EQ("old", s.dir.read("W/SUB/TREE/C2"));  // the copy in hand is dropped
+        EXPECT_EQ(c.stops ? "old" : "new", s.dir.read("W/SUB/TREE/C2"));  // the copy in hand is dropped
         for (const char* later : {"C3", "C4", "X.TXT"})
-            EXPECT_FALSE(s.dir.exists(std::string("W/SUB/TREE/") + later)) << later;
+            EXPECT_EQ(!c.stops, s.dir.exists(std::string("W/SUB/TREE/") + later)) << later;
     }
 }
 

@@ -27,7 +27,8 @@ answer_yes "Confirm Copy"
 answer_yes "Confirm Directory Create"
 
 copied() { ls -U "$dst" 2>/dev/null | wc -l; }
-until_ok 30 test "$(copied)" -ge 200 || fail "the copy did not start (C:\\DEST holds: $(ls "$root/DEST" 2>&1))"
+started() { [ "$(copied)" -ge 200 ]; }
+until_ok 30 started || fail "the copy did not start (C:\\DEST holds: $(ls "$root/DEST" 2>&1))"
 slowest=$("$opwatch" ping "$win" 5) || fail "the main window did not answer the ping while the copy ran"
 [ "$slowest" -lt 1000 ] || fail "the main window answered the ping after $slowest ms"
 shot copying

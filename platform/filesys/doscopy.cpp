@@ -323,14 +323,29 @@ APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given)
     return GiveOwner(source, given, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
 }
 
-APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source)
+APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& source)
 {
-    struct stat given;
-    if (::fstatat(dirFd, name, &given, AT_SYMLINK_NOFOLLOW) != 0)
+    // Through a descriptor of the link itself, checked to be one: the name
+    // may have been given to something else since the link was made.
+    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return WriteError(errno);
-    return GiveOwner(source, given, [dirFd, name](uid_t uid, gid_t gid) {
-        return ::fchownat(dirFd, name, uid, gid, AT_SYMLINK_NOFOLLOW);
+    FDHOLD link(fd);
+    struct stat given;
+    if (::fstat(fd, &given) != 0)
+        return WriteError(errno);
+    if (!S_ISLNK(given.st_mode))
+        return ERROR_FILE_CHANGED;
+    const APIRET rc = GiveOwner(source, given, [fd](uid_t uid, gid_t gid) {
+        return ::fchownat(fd, "", uid, gid, AT_EMPTY_PATH);
     });
+    if (rc != NO_ERROR)
+        return rc;
+    // The descriptor's name in /proc leads to the link itself, not to what
+    // it points to. A time that cannot be set is no reason to fail.
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    (void)::utimensat(AT_FDCWD, FdPath(fd, "").c_str(), times, 0);
+    return NO_ERROR;
 }
 
 namespace {
@@ -616,12 +631,10 @@ APIRET CopyLink(int sourceDir, const std::string& sourceName, const struct stat&
         if (errno != EEXIST || attempt > 100)
             return errno == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(errno);
     }
-    if (const APIRET rc = KeepLinkOwner(out.dirFd, temp.c_str(), src); rc != NO_ERROR) {
+    if (const APIRET rc = KeepLinkOwnerAndTimes(out.dirFd, temp.c_str(), src); rc != NO_ERROR) {
         ::unlinkat(out.dirFd, temp.c_str(), 0);
         return rc;
     }
-    const timespec times[2] = {src.st_atim, src.st_mtim};
-    (void)::utimensat(out.dirFd, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
     return RenameOntoTarget(temp, out, src);
 }
 

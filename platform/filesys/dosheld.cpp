@@ -333,10 +333,11 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
 
 APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info)
 {
-    ENTRYAT entry;
-    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
         return rc;
-    return SetAttributeWord(FdPath(entry.dir->fd, entry.name), entry.st, entry.name[0] == '.', info);
+    return SetAttributeWordAt(dir->fd, name, nullptr, name[0] == '.', info);
 }
 
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)

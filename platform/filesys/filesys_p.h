@@ -116,10 +116,14 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::s
 // kept: for a directory too large to hold its names.
 APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& visit);
 
-// Replaces the attribute word of the entry at linuxPath (stat st, which is
-// not followed when it is a link); dotName: its name begins with a dot.
-APIRET SetAttributeWord(const std::string& linuxPath, const struct stat& st, bool dotName,
-                        const FILESTATUS3& info);
+// Replaces the attribute word of the entry name in dirFd (dotName: the
+// name begins with a dot), through a descriptor of the entry itself opened
+// without following: a link found there is changed as a link (it has no
+// mode), never what it points to. pSeen, when given, is the entry as the
+// caller looked at it: another entry there now (a link swapped in) is
+// refused with ERROR_FILE_CHANGED.
+APIRET SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
+                          const FILESTATUS3& info);
 
 // ---------------------------------------------------------------- descriptors
 
@@ -179,9 +183,9 @@ APIRET CopyUserXattrs(int in, int out, ULONG option);
 // group where they belong to it. What is not permitted keeps the copier's
 // own without failing. Call before any chmod: chown clears set-id bits.
 APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given);
-// The same for the symbolic link name in dirFd (AT_FDCWD: name is a
-// path), never for what it points to.
-APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source);
+// The same for the symbolic link name in dirFd, and its times, never for
+// what it points to (ERROR_FILE_CHANGED where name is no link).
+APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& source);
 
 // For a directory a copy created, once its contents are written (they
 // change its last-write time): the user extended attributes, owner and

@@ -24,6 +24,7 @@
 #include <list>
 #include <mutex>
 
+#include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
 
 struct HELDDIR {
@@ -44,7 +45,9 @@ namespace {
 
 constexpr std::size_t kRecentDirs = 16;
 
-std::atomic<bool> g_noOpenat2{false};
+std::atomic<bool> g_noOpenat2{false};        // the kernel or a sandbox refuses it
+std::atomic<bool> g_testNoOpenat2{false};    // tests: the walk one name at a time
+std::atomic<bool> g_testNoRecentDirs{false}; // tests: every open resolves its names again
 
 APIRET CheckName(std::string_view name)
 {
@@ -97,7 +100,7 @@ APIRET RelativeToLinux(const std::string& relDir, std::string* pLinux)
 // call where the kernel resolves with RESOLVE_NO_SYMLINKS.
 int OpenBeneath(int dirFd, const std::string& linuxRel)
 {
-    if (!g_noOpenat2.load(std::memory_order_relaxed)) {
+    if (!g_noOpenat2.load(std::memory_order_relaxed) && !g_testNoOpenat2.load(std::memory_order_relaxed)) {
         open_how how = {};
         how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
@@ -132,7 +135,8 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
         *pDir = held.root;
         return NO_ERROR;
     }
-    {
+    const bool useRecent = !g_testNoRecentDirs.load(std::memory_order_relaxed);
+    if (useRecent) {
         std::lock_guard guard(held.lock);
         for (auto it = held.recent.begin(); it != held.recent.end(); ++it) {
             if (it->first == relDir) {
@@ -149,10 +153,12 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     if (fd < 0)
         return WalkError(errno);
     FDREF dir = std::make_shared<const FDHOLD>(fd);
-    std::lock_guard guard(held.lock);
-    held.recent.emplace_front(relDir, dir);
-    if (held.recent.size() > kRecentDirs)
-        held.recent.pop_back();
+    if (useRecent) {
+        std::lock_guard guard(held.lock);
+        held.recent.emplace_front(relDir, dir);
+        if (held.recent.size() > kRecentDirs)
+            held.recent.pop_back();
+    }
     *pDir = std::move(dir);
     return NO_ERROR;
 }
@@ -503,4 +509,14 @@ APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource
         return CopyDirectoryAttributes(from, to);
     const timespec times[2] = {pTimesBefore->atime, pTimesBefore->mtime};
     return CopyDirectoryAttributes(from, to, times);
+}
+
+void DosHeldOpenat2ForTests(bool fUse)
+{
+    g_testNoOpenat2 = !fUse;
+}
+
+void DosHeldRecentDirsForTests(bool fUse)
+{
+    g_testNoRecentDirs = !fUse;
 }

@@ -19,5 +19,12 @@ constexpr int COPY_NO_LINK_BY_FD = 0x2;
 constexpr int COPY_NO_LINK_BY_PROC = 0x4;
 constexpr int COPY_NO_KERNEL_COPY = 0x8;
 void DosInjectCopyFallbacks(int fallbacks);
+// How paths below held directories are resolved, until called again.
+// Without openat2 the walk goes one name at a time, as on kernels before
+// 5.6 and in sandboxes that filter the call. Without the directories
+// opened lately every name is resolved again, so that a test meets what
+// each open meets.
+void DosHeldOpenat2ForTests(bool fUse);
+void DosHeldRecentDirsForTests(bool fUse);
 // Removes any injected fault that has not fired yet.
 void DosClearInjectedFaults();

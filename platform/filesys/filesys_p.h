@@ -196,6 +196,58 @@ APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& sou
 // pTimes (last access, last write), when given, stand for the source's.
 APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTimes = nullptr);
 
+// ---------------------------------------------------------------- new files
+
+// A temporary entry of this run in a directory (a file being written, a
+// link being copied), under a name that says whose it is (TempNameOf). It
+// is removed on every way out of the object and by the handler of the
+// signals that end the program, until it has taken its final name.
+class TEMPNAME {
+public:
+    TEMPNAME() = default;
+    ~TEMPNAME() { Remove(); }
+    TEMPNAME(const TEMPNAME&) = delete;
+    TEMPNAME& operator=(const TEMPNAME&) = delete;
+
+    // Makes the entry in dirFd with make(name), which returns 0 or an errno
+    // value (EEXIST: the name is taken, so another is tried). First removes
+    // what killed runs left there, once per directory and run. Returns 0 or
+    // the errno value of make.
+    int Make(int dirFd, const std::function<int(const char*)>& make);
+    bool Made() const { return dirFd_ >= 0; }
+    int DirFd() const { return dirFd_; }
+    const char* Name() const { return name_; }
+    // The entry has taken its final name: nothing to remove.
+    void Forget();
+    void Remove();
+
+private:
+    int dirFd_ = -1;
+    char name_[48] = {};
+    int slot_ = -1;  // for the signal handler
+};
+
+// The temporary name of the run with process number pid on this machine.
+std::string TempNameOf(long pid, unsigned number);
+
+// Whether an entry st may be replaced under flCommit (NEWFILE_*, newfile.h):
+// pKeep, when given, never is.
+bool MayReplace(const struct stat& st, ULONG flCommit, const struct stat* pKeep);
+
+// Renames the temporary entry onto name in its directory on the terms of
+// flCommit; a failure removes the temporary entry.
+APIRET PlaceTemp(TEMPNAME& temp, const std::string& name, ULONG flCommit, const struct stat* pKeep);
+
+// The data of in onto out from their offsets, holes kept, through the
+// kernel where it can.
+APIRET CopyFileData(int in, int out);
+
+// Everything but the data, in the order the kernel allows it: user
+// extended attributes while out is writable, owner before mode (chown
+// clears set-id bits), mode, and the times of source last. modeAsked: out
+// was made asking for mode, so only a look tells whether to change it.
+APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULONG option, bool modeAsked);
+
 // ---------------------------------------------------------------- errors
 
 APIRET FromErrno(int err, APIRET fallback);

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +43,18 @@ std::mutex g_faultLock;
 FAULT g_writeFault;
 FAULT g_readFault;
 int g_fallbacks = 0;  // COPY_NO_* of the next copy
+std::function<void(const std::string&)> g_afterCopy;  // tests: after the data of each copy
+
+void RunAfterCopyHook(const std::string& sourceName)
+{
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard guard(g_faultLock);
+        hook = g_afterCopy;
+    }
+    if (hook)
+        hook(sourceName);
+}
 
 // Closes a descriptor on every way out.
 class FileDescriptor {
@@ -317,13 +330,11 @@ APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& sou
 {
     // Through a descriptor of the link itself, checked to be one: the name
     // may have been given to something else since the link was made.
-    const int fd = ::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return WriteError(errno);
-    FDHOLD link(fd);
+    int fd = -1;
     struct stat given;
-    if (::fstat(fd, &given) != 0)
-        return WriteError(errno);
+    if (APIRET rc = OpenEntry(dirFd, name, &fd, &given); rc != NO_ERROR)
+        return rc;
+    FDHOLD link(fd);
     if (!S_ISLNK(given.st_mode))
         return ERROR_FILE_CHANGED;
     const APIRET rc = GiveOwner(source, given, [fd](uid_t uid, gid_t gid) {
@@ -490,6 +501,7 @@ struct DOSLINKS::IMPL {
         bool done = false;
         filesys::FDREF dir;
         std::string name;
+        FILESTAMP copied;  // of the source, as that copy saw it
     };
     std::mutex lock;
     std::condition_variable settled;
@@ -501,9 +513,24 @@ DOSLINKS::~DOSLINKS() = default;
 
 namespace filesys {
 
-APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks)
+void StampOf(const struct stat& st, FILESTAMP* pStamp)
 {
+    pStamp->fValid = true;
+    pStamp->device = ULONGLONG(st.st_dev);
+    pStamp->inode = ULONGLONG(st.st_ino);
+    pStamp->size = ULONGLONG(st.st_size);
+    pStamp->links = ULONGLONG(st.st_nlink);
+    pStamp->modified = st.st_mtim;
+    pStamp->changed = st.st_ctim;
+}
+
+APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied)
+{
+    FILESTAMP unused;
+    if (!pCopied)
+        pCopied = &unused;
+    *pCopied = FILESTAMP();
     FAULT readFault, writeFault;
     int fallbacks = 0;
     {
@@ -549,8 +576,12 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     out.name = targetName;
     out.flCommit = (targetExists ? NEWFILE_EXISTS : 0) | ((option & DCPY_EXISTING) ? NEWFILE_REPLACE : 0);
 
-    if (S_ISLNK(src.st_mode))
-        return CopyLink(sourceDir->fd, sourceName, src, out);
+    if (S_ISLNK(src.st_mode)) {
+        const APIRET rc = CopyLink(sourceDir->fd, sourceName, src, out);
+        if (rc == NO_ERROR)
+            StampOf(src, pCopied);
+        return rc;
+    }
 
     FileDescriptor in(::openat(sourceDir->fd, sourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
@@ -576,8 +607,12 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
         if (it != links->copies.end()) {
             const DOSLINKS::IMPL::COPIED earlier = it->second;
             guard.unlock();
-            if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened))
+            if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened)) {
+                // The data is that of the earlier copy: the source is what
+                // it was then.
+                *pCopied = earlier.copied;
                 return NO_ERROR;
+            }
             links = nullptr;  // copied on its own
         } else if (opened.st_nlink > 1) {
             links->copies[key] = {};
@@ -589,11 +624,22 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
                              (fallbacks & COPY_NO_KERNEL_COPY) == 0};
     const APIRET rc = CopyIntoNewFile(from, out, fallbacks & ~COPY_NO_KERNEL_COPY);
+    if (rc == NO_ERROR) {
+        RunAfterCopyHook(sourceName);
+        StampOf(opened, pCopied);
+        // A source written to while it was copied: the copy may hold some
+        // of each version, so the source is not the file that was copied.
+        struct stat after;
+        if (::fstat(in.get(), &after) != 0 || after.st_size != opened.st_size
+            || after.st_mtim.tv_sec != opened.st_mtim.tv_sec || after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec
+            || after.st_ctim.tv_sec != opened.st_ctim.tv_sec || after.st_ctim.tv_nsec != opened.st_ctim.tv_nsec)
+            pCopied->fValid = false;
+    }
 
     if (links) {
         std::lock_guard guard(links->lock);
         if (rc == NO_ERROR)
-            links->copies[key] = {true, targetDir, targetName};
+            links->copies[key] = {true, targetDir, targetName, *pCopied};
         else
             links->copies.erase(key);
         links->settled.notify_all();
@@ -623,12 +669,20 @@ void DosInjectCopyFallbacks(int fallbacks)
     g_fallbacks = fallbacks;
 }
 
+void DosInjectAfterEachCopy(std::function<void(const std::string&)> fn)
+{
+    std::lock_guard guard(g_faultLock);
+    g_afterCopy = std::move(fn);
+}
+
 void DosClearInjectedFaults()
 {
+    std::function<void(const std::string&)> hook;
     std::lock_guard guard(g_faultLock);
     g_writeFault = {};
     g_readFault = {};
     g_fallbacks = 0;
+    std::swap(hook, g_afterCopy);
 }
 
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option)
@@ -661,7 +715,8 @@ APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG
     FDREF sourceDir, targetDir;
     if ((rc = openParent(source, &sourceDir)) != NO_ERROR || (rc = openParent(target, &targetDir)) != NO_ERROR)
         return rc;
-    rc = CopyEntry(sourceDir, source.components.back(), targetDir, target.components.back(), option, nullptr);
+    rc = CopyEntry(sourceDir, source.components.back(), targetDir, target.components.back(), option, nullptr,
+                   nullptr);
     if (rc != NO_ERROR)
         return rc;
     std::string targetParent = target.linuxPath.substr(0, target.linuxPath.size() - target.components.back().size());

@@ -88,7 +88,8 @@ APIRET SetDosAttrib(int entryFd, const struct stat& st, bool dotName, ULONG attr
     return unsupported ? ERROR_EAS_NOT_SUPPORTED : FromErrno(err, ERROR_ACCESS_DENIED);
 }
 
-// The attribute word of the entry on entryFd, which st describes.
+}  // namespace
+
 APIRET SetAttributeWordFd(int entryFd, const struct stat& st, bool dotName, const FILESTATUS3& info)
 {
     const std::string self = FdPath(entryFd, "");
@@ -116,7 +117,6 @@ APIRET SetAttributeWordFd(int entryFd, const struct stat& st, bool dotName, cons
     return NO_ERROR;
 }
 
-}  // namespace
 }  // namespace filesys
 
 using namespace filesys;
@@ -231,16 +231,27 @@ APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILES
     return SetAttributeWordAt(dirFd, name, &path.st, name[0] == '.', info);
 }
 
+APIRET filesys::OpenEntry(int dirFd, const std::string& name, int* pFd, struct stat* pSt)
+{
+    *pFd = ::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (*pFd < 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    if (::fstat(*pFd, pSt) == 0)
+        return NO_ERROR;
+    const int err = errno;
+    ::close(*pFd);
+    *pFd = -1;
+    return FromErrno(err, ERROR_FILE_NOT_FOUND);
+}
+
 APIRET filesys::SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
                                    const FILESTATUS3& info)
 {
-    const int fd = ::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
-    FDHOLD entry(fd);
+    int fd = -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    if (APIRET rc = OpenEntry(dirFd, name, &fd, &st); rc != NO_ERROR)
+        return rc;
+    FDHOLD entry(fd);
     // Another entry than the one looked at (a link put in its place among
     // them) is not changed.
     if (pSeen && (st.st_dev != pSeen->st_dev || st.st_ino != pSeen->st_ino

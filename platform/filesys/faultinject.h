@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 // The data writes of the next DosCopy (and only that copy) fail with errno
 // err once afterBytes bytes have been written.
@@ -26,5 +28,10 @@ void DosInjectCopyFallbacks(int fallbacks);
 // each open meets.
 void DosHeldOpenat2ForTests(bool fUse);
 void DosHeldRecentDirsForTests(bool fUse);
+// fn runs with the source's name on the copying thread whenever a copy of
+// a regular file has written its data, before it looks at the source
+// again (another program acting while a file is copied), until the faults
+// are cleared.
+void DosInjectAfterEachCopy(std::function<void(const std::string& sourceName)> fn);
 // Removes any injected fault that has not fired yet.
 void DosClearInjectedFaults();

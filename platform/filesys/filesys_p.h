@@ -116,6 +116,13 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::s
 // kept: for a directory too large to hold its names.
 APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& visit);
 
+// Opens the entry name in dirFd itself, never what it points to (O_PATH |
+// O_NOFOLLOW: a link is opened as the link), and looks at it. Every change
+// of an entry goes through such a descriptor: its name in /proc leads to
+// that inode whatever the entry's name leads to by then. The caller closes
+// *pFd.
+APIRET OpenEntry(int dirFd, const std::string& name, int* pFd, struct stat* pSt);
+
 // Replaces the attribute word of the entry name in dirFd (dotName: the
 // name begins with a dot), through a descriptor of the entry itself opened
 // without following: a link found there is changed as a link (it has no
@@ -124,6 +131,8 @@ APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& vi
 // refused with ERROR_FILE_CHANGED.
 APIRET SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
                           const FILESTATUS3& info);
+// The same for the entry on entryFd (O_PATH will do), which st describes.
+APIRET SetAttributeWordFd(int entryFd, const struct stat& st, bool dotName, const FILESTATUS3& info);
 
 // ---------------------------------------------------------------- descriptors
 
@@ -162,8 +171,9 @@ ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
 
 // The copy service on open directories: sourceName in sourceDir onto
 // targetName in targetDir, with every guarantee DosCopy gives.
+// *pCopied (when given) receives what the copy saw of the source.
 APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks);
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied);
 
 // ---------------------------------------------------------------- copies
 

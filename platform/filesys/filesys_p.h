@@ -237,6 +237,9 @@ private:
     int slot_ = -1;  // for the signal handler
 };
 
+// The machine in temporary names: a directory on a network file system is
+// shared with runs elsewhere, whose process numbers mean nothing here.
+const std::string& HostTag();
 // The temporary name of the run with process number pid on this machine.
 std::string TempNameOf(long pid, unsigned number);
 

@@ -52,24 +52,6 @@ APIRET CreateError(int err)
 
 // ---------------------------------------------------------------- names
 
-// The machine in the names: a directory on a network file system is shared
-// with runs elsewhere, whose process numbers mean nothing here.
-const std::string& HostTag()
-{
-    static const std::string tag = [] {
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) != 0)
-            std::strcpy(host, "localhost");
-        std::uint32_t hash = 2166136261u;  // FNV-1a
-        for (const char* p = host; *p; ++p)
-            hash = (hash ^ std::uint8_t(*p)) * 16777619u;
-        char text[16];
-        std::snprintf(text, sizeof text, "%08x", unsigned(hash));
-        return std::string(text);
-    }();
-    return tag;
-}
-
 constexpr const char* kTempPrefix = ".dorvant-tmp-";
 
 // ---------------------------------------------------------------- signals
@@ -275,6 +257,22 @@ APIRET Transfer(int from, int to)
 }
 
 }  // namespace
+
+const std::string& HostTag()
+{
+    static const std::string tag = [] {
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) != 0)
+            std::strcpy(host, "localhost");
+        std::uint32_t hash = 2166136261u;  // FNV-1a
+        for (const char* p = host; *p; ++p)
+            hash = (hash ^ std::uint8_t(*p)) * 16777619u;
+        char text[16];
+        std::snprintf(text, sizeof text, "%08x", unsigned(hash));
+        return std::string(text);
+    }();
+    return tag;
+}
 
 std::string TempNameOf(long pid, unsigned number)
 {

@@ -32,4 +32,5 @@ private:
     std::string szCurrentDir;
     const std::vector<FILEENTRY*>& selection;
     SELECTIONCONTEXT context;
+    bool bHiddenTicked = false;  // as the dialog opened
 };

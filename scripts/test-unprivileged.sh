@@ -26,6 +26,7 @@ suites=(
   dialogs/dialogs_tests           # create directory, properties, associations
   dialogs/dialogcommands_tests
   ui/dorvant_ui_tests             # the panes on real directories
+  ui/dorvant_remount_tests        # mounts in a user namespace of its own, where allowed
 )
 
 uid=65534

@@ -85,6 +85,7 @@ void DFrame::SetupWindow()
     DrgAcceptDroppedFiles(HWindow());
 
     BuildDriveRows(treeRows);
+    WinPostMsg(HWindow(), WM_NAMEUNLETTERED, nullptr, nullptr);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
     // The tree takes the keyboard first, as the left pane of the window.

@@ -34,6 +34,9 @@ extern TTextGadget* pStatusTextGadget;
 // Posted by the start-up when the command line names a directory (mp1: a
 // std::string that lives as long as the run).
 constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
+// Posted when the window is made, so that the box naming the mounts left
+// without a drive letter shows over the window.
+constexpr ULONG WM_NAMEUNLETTERED = WM_USER + 10;
 
 // The tree pane as the tree model sees it: rows carry heap TREENODEs.
 class TreePaneRows final : public TreeRows {
@@ -77,6 +80,9 @@ public:
     // listed. One that is not there, or hidden from the tree, is a message
     // box; a hidden one lists its nearest shown ancestor.
     void OpenStartDirectory(const std::string& szDir);
+    // Names in one box the mounts that got no drive letter (all 26 taken)
+    // and were not named before: at the start, and after F5.
+    void NameMountsWithoutLetter();
 
     // ---- file pane and status text
     bool FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,

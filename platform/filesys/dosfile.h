@@ -337,6 +337,10 @@ std::string DrvMapText();
 // goes. A map from DORVANT_DRIVES or DrvSetMap stays as it is. When the
 // current drive goes, C: becomes current.
 void DrvRereadMounts();
+// The mount points that the latest read of the mount table left without a
+// drive letter (all 26 in use), and so out of the drives, each returned
+// once per run: the program names them to the user once.
+std::vector<std::string> NewMountsWithoutLetter();
 
 // Translation of an OS/2 path to the Linux path behind it: exact first, then
 // a unique case-insensitive match per component. Fails (returns the error)

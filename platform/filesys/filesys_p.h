@@ -24,6 +24,11 @@ char CurrentDriveLetter();
 // Components of the drive's current directory (actual names on disk).
 std::vector<std::string> CurrentDirComponents(char letter);
 
+// The mounts that RemapDriveRoots gave no letter (all 26 taken), in
+// mount-point order.
+std::vector<std::string> MountsWithoutLetter(const std::array<std::string, 26>& roots,
+                                             const std::vector<std::string>& mounts);
+
 // Forget the map so that the next call reads DORVANT_DRIVES or the mount
 // table again, as at the start of a run (tests only).
 void ResetDriveMapForTests();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/textcompare.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/dlgids.h"
 
 namespace {
@@ -23,7 +24,9 @@ RunDecision ParseRunLine(const std::string& line, LAUNCH* pLaunch)
         const std::size_t end = std::min(line.find(' ', pos), line.size());
         if (words.size() == MAX_RUNWORDS)
             return RunDecision::TooManyWords;
-        words.push_back(line.substr(pos, end - pos));
+        // "~/notes" as a shell reads it: the words are Linux paths, or drive
+        // paths that the start translates.
+        words.push_back(HomeExpanded(line.substr(pos, end - pos)));
         pos = end;
     }
     if (words.empty())
@@ -83,14 +86,13 @@ void DRunCmdDlg::CmOk()
         break;
     }
     // Each word reaches the program as one argument of any length: nothing
-    // is cut to fit a buffer. What the system refuses to start is reported.
-    if (StartProgram(launch.program, launch.arguments, szCurrentDir)) {
+    // is cut to fit a buffer. What the system refuses to start is reported
+    // with the system's reason.
+    STARTFAILURE failure;
+    if (StartProgram(launch.program, launch.arguments, szCurrentDir, &failure)) {
         CloseWindow(1);
         return;
     }
-    WinMessageBox(HWND_DESKTOP, HWindow(),
-                  "There was an error running this program.  Check that path is correct or close some programs to "
-                  "free up memory and try again.",
-                  "Can't Run", 0, MB_OK | MB_ICONHAND);
+    WinMessageBox(HWND_DESKTOP, HWindow(), RunErrorText(failure), "Can't Run", 0, MB_OK | MB_ICONHAND);
     CloseWindow(0);
 }

@@ -20,7 +20,8 @@ constexpr int MAX_RUNWORDS = 31;
 // quoting) and decides what starts: a first word holding ".CMD" runs every
 // word through CMD.EXE /K, else one holding ".BAT" through COMMAND.COM,
 // otherwise the first word is the program and the rest its arguments. Each
-// word stays one argument; no shell sees the line.
+// word stays one argument; no shell sees the line. A word beginning with
+// "~/" (or "~" alone) starts at the home directory.
 RunDecision ParseRunLine(const std::string& line, LAUNCH* pLaunch);
 
 class DRunCmdDlg final : public TDialog {

@@ -21,7 +21,7 @@ struct FILEASSOCIATION {
     // without regard to ASCII case.
     char szExt[MAX_EXTENSION + 1] = "";
     char szDescription[128] = "";
-    char szProgram[256] = "";      // used as it is: no search, no quoting
+    char szProgram[256] = "";      // a program with arguments, as an Exec line (launcher.h)
     LONG nKind = KIND_OTHER;       // stored and read back unchanged; nothing depends on it
 
     FILEASSOCIATION() = default;   // the blank record

@@ -1,6 +1,9 @@
 #include "dialogs/dcreatedirdlg.h"
 
+#include <vector>
+
 #include "fileops/pathmask.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/dlgids.h"
 
 DCreateDirDlg::DCreateDirDlg(TWindow* parent, const std::string& currentDir)
@@ -34,10 +37,25 @@ void DCreateDirDlg::EvControl(USHORT id, USHORT code)
 
 void DCreateDirDlg::CmOk()
 {
-    const std::string path = TargetPath(szCurrentDir, GetItemText(IDC_NEWDIR));
+    // A Linux path ("/srv/x", "~/x") names its drive path; one on no drive
+    // can not be made from here.
+    const std::string typed = GetItemText(IDC_NEWDIR);
+    std::string text;
+    if (TypedPathToOs2(typed, &text) != NO_ERROR) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), NotOnDriveText(typed), "Can't Create Dir.", 0, MB_OK);
+        CloseWindow(0);
+        return;
+    }
+    const std::string path = TargetPath(szCurrentDir, text);
     if (IsExistingDirectory(path)) {
         WinMessageBox(HWND_DESKTOP, HWindow(), "Directory " + path + " already exists", "Directory Found", 0, MB_OK);
         CloseWindow(1);
+        return;
+    }
+    // "dest\new" beside Dest and DEST: the name does not say where.
+    if (const std::vector<std::string> variants = CaseVariantsOf(path); !variants.empty()) {
+        WinMessageBox(HWND_DESKTOP, HWindow(), AmbiguousPathText(path, variants), "Can't Create Dir.", 0, MB_OK);
+        CloseWindow(0);
         return;
     }
     if (MakePath(path)) {

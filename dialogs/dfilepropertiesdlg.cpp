@@ -2,6 +2,7 @@
 
 #include "fileops/formats.h"
 #include "model/fileentry.h"
+#include "platform/filesys/fileinfo.h"
 #include "resources/dlgids.h"
 
 namespace {
@@ -35,6 +36,11 @@ std::string DFilePropertiesDlg::SizeLine(std::size_t count, ULONGLONG totalBytes
     return std::to_string(count) + " objects selected, " + kilobytes;
 }
 
+std::string DFilePropertiesDlg::ExactSizeLine(ULONGLONG totalBytes)
+{
+    return "Exact size: " + std::to_string(totalBytes) + (totalBytes == 1 ? " byte" : " bytes");
+}
+
 void DFilePropertiesDlg::SetupWindow()
 {
     // Files over 4 GB are ordinary here: the sum is 64 bits wide, so a
@@ -63,13 +69,27 @@ void DFilePropertiesDlg::SetupWindow()
         SetItemText(IDC_PROPPATH, "Path: " + szCurrentDir);
 
     SetItemText(IDC_PROPSIZE, SizeLine(count, totalBytes));
+    SetItemText(IDC_PROPBYTES, ExactSizeLine(totalBytes));
+    LINUXFILEINFO info;
+    const bool bLinuxInfo = count == 1 && QueryLinuxFileInfo(szCurrentDir + "\\" + first->name, &info) == NO_ERROR;
     if (count == 1) {
         SetItemText(IDC_PROPFILENAME, "File: " + first->name);
-        SetItemText(IDC_PROPMODIFIED, "Modified: " + DateTimeText(first->date, first->time));
+        SetItemText(IDC_PROPMODIFIED, "Modified: " + DateTimeText(first->lastWrite));
     } else {
         ShowItem(IDC_PROPMODIFIED, false);
         ShowItem(IDC_PROPFILENAME, false);
     }
+    // Gone since it was listed, or several entries: no owner to show.
+    if (bLinuxInfo) {
+        SetItemText(IDC_PROPOWNER, "Owner: " + info.owner);
+        SetItemText(IDC_PROPGROUP, "Group: " + info.group);
+        SetItemText(IDC_PROPMODE, "Permissions: " + PermissionText(info.mode));
+        if (info.fLink)
+            SetItemText(IDC_PROPLINK, "Link to: " + info.linkTarget + (info.fDangling ? " (missing)" : ""));
+    }
+    for (const int id : {IDC_PROPOWNER, IDC_PROPGROUP, IDC_PROPMODE})
+        ShowItem(id, bLinuxInfo);
+    ShowItem(IDC_PROPLINK, bLinuxInfo && info.fLink);
 }
 
 void DFilePropertiesDlg::CmOk()

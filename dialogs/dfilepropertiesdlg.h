@@ -22,6 +22,8 @@ public:
     // "Size: 1 KB" for one entry, "3 objects selected, 1 KB" for more: the
     // sum in decimal kilobytes, remainder dropped.
     static std::string SizeLine(std::size_t count, ULONGLONG totalBytes);
+    // "Exact size: 74 bytes": the same sum, every byte counted.
+    static std::string ExactSizeLine(ULONGLONG totalBytes);
 
 protected:
     void SetupWindow() override;

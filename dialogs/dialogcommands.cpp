@@ -15,6 +15,7 @@
 #include "mainwnd/routing.h"
 #include "model/fileentry.h"
 #include "model/textcompare.h"
+#include "model/treemodel.h"
 #include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -115,13 +116,36 @@ void CmViewPartialDetails(DMainWindow& win)
 
 void CmShowFileTypes(DMainWindow& win)
 {
+    const int bWasShowingHidden = bShowHiddenSystem;
     int result;
     {
         DFileMaskDlg dlg(&win.Window(), &szViewMask, &bShowHiddenSystem);
         result = dlg.Execute();
     }
-    if (result == 1)
+    if (result != 1)
+        return;
+    TListBox* pTree = win.TreePane();
+    if (!pTree || !bWasShowingHidden == !bShowHiddenSystem) {
         win.FillFileList();
+        return;
+    }
+    // The tree shows hidden directories now, or no longer: it is read
+    // again with what was open, and the listed directory (or its nearest
+    // folder still shown) stays selected.
+    std::string selected;
+    NodePath(win.TreeRowsOf(), -1, &selected);
+    SetWaitPointer(true);
+    WinEnableWindowUpdate(pTree->GetHandle(), false);
+    const int row = RebuildTree(win.TreeRowsOf(), bShowHiddenSystem != 0, selected);
+    WinEnableWindowUpdate(pTree->GetHandle(), true);
+    win.TreeRowsOf().Invalidate();
+    SetWaitPointer(false);
+    // Selecting lists the directory, but a row already selected is not
+    // announced again.
+    if (row < 0 || pTree->GetSelIndex() == row)
+        win.FillFileList();
+    else
+        pTree->SetSelIndex(row);
 }
 
 }  // namespace

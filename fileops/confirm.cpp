@@ -6,6 +6,7 @@ int bConfirmDeleteMove = 0;
 int bConfirmOverwrite = 0;
 int bConfirmCopy = 0;
 int bConfirmAll = 1;
+int bDeleteToTrash = 0;
 
 bool OverwriteQuestionDue() { return bConfirmOverwrite || bConfirmAll; }
 bool CopyQuestionDue() { return bConfirmCopy || bConfirmAll; }
@@ -25,10 +26,12 @@ std::string CopyMoveQuestionText(bool move, ULONG count, ULONGLONG totalBytes,
         + ObjectCountText(count) + " (" + SizeText(totalBytes) + ") to " + targetDir + "?";
 }
 
-std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir)
+std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir,
+                               bool bToTrash)
 {
     return "Are you sure you want to delete " + ObjectCountText(count) + " ("
-        + SizeText(totalBytes) + ") from " + sourceDir + "?  This action can't be undone.";
+        + SizeText(totalBytes) + ") from " + sourceDir
+        + (bToTrash ? " to the Trash?" : "?  This action can't be undone.");
 }
 
 void ResetConfirmationFlags()
@@ -37,4 +40,5 @@ void ResetConfirmationFlags()
     bConfirmOverwrite = 0;
     bConfirmCopy = 0;
     bConfirmAll = 1;
+    bDeleteToTrash = 0;
 }

@@ -10,6 +10,10 @@ extern int bConfirmDeleteMove;  // off
 extern int bConfirmOverwrite;   // off
 extern int bConfirmCopy;        // off
 extern int bConfirmAll;         // on
+// Delete moves the selection to the desktop's trash instead of deleting
+// it. Off by default; unlike the confirmation switches it is kept in the
+// profile (Options, Delete to Trash).
+extern int bDeleteToTrash;
 
 // Whether each governed question is due: its own switch or bConfirmAll.
 bool OverwriteQuestionDue();
@@ -27,9 +31,11 @@ std::string CopyMoveQuestionText(bool move, ULONG count, ULONGLONG totalBytes,
 inline const char* CopyMoveQuestionCaption(bool move) { return move ? "Confirm Move" : "Confirm Copy"; }
 
 // "Are you sure you want to delete 3 objects (12 KB) from C:\WORK?  This
-// action can't be undone."
-std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir);
+// action can't be undone.", or for the trash "Are you sure you want to
+// delete 3 objects (12 KB) from C:\WORK to the Trash?"
+std::string DeleteQuestionText(ULONG count, ULONGLONG totalBytes, const std::string& sourceDir,
+                               bool bToTrash = false);
 inline const char* DeleteQuestionCaption() { return "Confirm Delete"; }
 
-// Restores the defaults (a fresh run's state), for tests.
+// Restores the defaults (a fresh run's state, Delete to Trash off), for tests.
 void ResetConfirmationFlags();

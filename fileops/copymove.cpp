@@ -115,6 +115,7 @@ private:
         COPYJOB job;
         std::string renameError;
         bool bRenameFailed = false;
+        bool bKeepsName = false;  // the pattern gives it its own name: left alone
         bool bMayExist = true;
         bool bSubmitted = false;
         std::size_t deciding = std::string::npos;
@@ -320,6 +321,7 @@ TREEOP::PLAN TREEOP::PlanFile(std::size_t i)
             return p;
         }
         p.job.relTarget = relDir + renamed.substr(renamed.rfind('\\'));
+        p.bKeepsName = RenameKeepsFile(held_.sourceDir + rel, held_.targetDir + p.job.relTarget);
     }
     const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
     const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
@@ -335,7 +337,7 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     // has dealt with it, so no job runs past a question or a Cancel.
     constexpr std::size_t kWindow = 64;
     auto submittable = [](const PLAN& p) {
-        return !p.bRenameFailed && !p.bMayExist && p.deciding == std::string::npos;
+        return !p.bRenameFailed && !p.bKeepsName && !p.bMayExist && p.deciding == std::string::npos;
     };
     if (pPlans->empty())
         pPlans->push_back(PlanFile(i));
@@ -355,9 +357,9 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
 
 TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
 {
-    // Below a directory renamed whole or refused: nothing to do for the file
-    // itself.
-    if (p.deciding != std::string::npos)
+    // Below a directory renamed whole or refused, or given its own name by
+    // the pattern: nothing to do for the file itself, and nothing to ask.
+    if (p.deciding != std::string::npos || p.bKeepsName)
         return NEXT_FILE;
     if (p.bRenameFailed) {
         progress_.Flush();

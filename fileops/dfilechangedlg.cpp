@@ -8,7 +8,9 @@
 #include "fileops/oplists.h"
 #include "fileops/pathmask.h"
 #include "fileops/progress.h"
+#include "fileops/trashtree.h"
 #include "model/fileentry.h"
+#include "platform/filesys/typedpath.h"
 #include "resources/cmids.h"
 #include "resources/dlgids.h"
 
@@ -87,6 +89,13 @@ void DFileChangeDlg::EvControl(USHORT id, USHORT code)
 
 void DFileChangeDlg::CmOk()
 {
+    if (nFileOp == CM_DELETE && bDeleteToTrash) {
+        const int result = MoveToTrash();
+        ClearOperationLists();
+        CloseWindow(result);
+        return;
+    }
+
     std::string targetDir;
     std::string pattern;
     SplitDestination(GetItemText(IDC_TO, kFieldLimit), szCurrentDir, &targetDir, &pattern);
@@ -118,14 +127,7 @@ void DFileChangeDlg::CmOk()
     // The dialog owns the engine's boxes and is repainted with each progress
     // line: it stands above the main window while it runs, and repainting
     // the main window would not show the line in 105.
-    fileOp = FILEOPBLOCK{};
-    fileOp.nFileOp = nFileOp;
-    fileOp.pStatusGadget = nullptr;
-    fileOp.hwndStatus = GetItem(IDC_STATUS);
-    fileOp.hwndOwner = HWindow();
-    fileOp.sourceDir = szCurrentDir;
-    fileOp.targetDir = targetDir;
-    fileOp.renamePattern = pattern;
+    FillRequest(targetDir, pattern);
 
     int result = RESULT_FAILED;
     if (nFileOp == CM_COPY || nFileOp == CM_MOVE)
@@ -134,6 +136,18 @@ void DFileChangeDlg::CmOk()
         result = Delete(nFiles, targetDir);
     ClearOperationLists();
     CloseWindow(result);
+}
+
+void DFileChangeDlg::FillRequest(const std::string& targetDir, const std::string& pattern)
+{
+    fileOp = FILEOPBLOCK{};
+    fileOp.nFileOp = nFileOp;
+    fileOp.pStatusGadget = nullptr;
+    fileOp.hwndStatus = GetItem(IDC_STATUS);
+    fileOp.hwndOwner = HWindow();
+    fileOp.sourceDir = szCurrentDir;
+    fileOp.targetDir = targetDir;
+    fileOp.renamePattern = pattern;
 }
 
 int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
@@ -155,6 +169,12 @@ int DFileChangeDlg::CopyOrMove(ULONG nFiles, std::string targetDir)
     switch (state) {
     case TargetState::BadDrive:
         Box("Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        return RESULT_FAILED;
+    case TargetState::NotOnDrive:
+        Box(NotOnDriveText(targetDir), "Invalid Target Directory", MB_OK | MB_ICONEXCLAMATION);
+        return RESULT_FAILED;
+    case TargetState::Ambiguous:
+        Box(AmbiguousPathText(targetDir, CaseVariantsOf(targetDir)), "Ambiguous Name", MB_OK | MB_ICONEXCLAMATION);
         return RESULT_FAILED;
     case TargetState::Missing:
         // The engine makes every missing level.
@@ -182,6 +202,35 @@ int DFileChangeDlg::Delete(ULONG nFiles, const std::string& targetDir)
             return DID_CANCEL;
     }
     if (!DeleteTree(fileOp)) {
+        Box("Can't delete files!", "Delete Failed", MB_OK | MB_ICONHAND);
+        return RESULT_FAILED;
+    }
+    return RESULT_DONE;
+}
+
+int DFileChangeDlg::MoveToTrash()
+{
+    // The selected entries themselves go, a directory whole with whatever
+    // the view mask hides in it, so the question counts the entries and
+    // the size of everything in them; a selection of empty directories is
+    // as good as any.
+    std::vector<std::string> entries;
+    for (const FILEENTRY* entry : selection)
+        entries.push_back("\\" + entry->name);
+    if (DeleteQuestionDue()) {
+        SetWaitPointer(true);
+        SetItemText(IDC_STATUS, "Computing total size...");
+        WinUpdateWindow(HWindow());
+        BuildOperationLists(selection, szCurrentDir, "*", szCurrentDir);
+        SetWaitPointer(false);
+        SetItemText(IDC_STATUS, "");
+        if (Box(DeleteQuestionText(ULONG(entries.size()), OpTotalBytes, szCurrentDir, true),
+                DeleteQuestionCaption(), MB_YESNOCANCEL)
+            != MBID_YES)
+            return DID_CANCEL;
+    }
+    FillRequest(szCurrentDir, "");
+    if (!TrashTree(fileOp, entries)) {
         Box("Can't delete files!", "Delete Failed", MB_OK | MB_ICONHAND);
         return RESULT_FAILED;
     }

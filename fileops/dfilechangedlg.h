@@ -36,6 +36,9 @@ protected:
 private:
     int CopyOrMove(ULONG nFiles, std::string targetDir);
     int Delete(ULONG nFiles, const std::string& targetDir);
+    // Delete with Delete to Trash on: the selection goes to the trash.
+    int MoveToTrash();
+    void FillRequest(const std::string& targetDir, const std::string& pattern);
     ULONG Box(const std::string& text, const char* caption, ULONG style);
 
     Ui::DFileChangeDlg ui;

@@ -92,7 +92,7 @@ void RemoveDirectoryRow(DMainWindow& win, int row)
         win.RefreshAllFolders();
         return;
     }
-    if (!HasSubdirectories(parentPath)
+    if (!HasSubdirectories(parentPath, bShowHiddenSystem != 0)
         && (above->expansionState == NODE_COLLAPSED || above->expansionState == NODE_EXPANDED)) {
         above->expansionState = NODE_NO_CHILDREN;
         if (!ReplaceNodeRow(rows, row - 1)) {
@@ -156,6 +156,14 @@ void CmDelete(DMainWindow& win)
     RunFileChangeDialog(win, CM_DELETE);
 }
 
+// Delete moves to the trash, or deletes for good: the menu item's check mark
+// says which, and the choice is kept in the profile at exit.
+void CmDeleteToTrash(DMainWindow& win)
+{
+    bDeleteToTrash = bDeleteToTrash ? 0 : 1;
+    win.SetMenuCheck(CM_DELETETOTRASH, bDeleteToTrash != 0);
+}
+
 void CmConfirmation(DMainWindow& win)
 {
     DConfirmDlg dlg(&win.Window(), &bConfirmDeleteMove, &bConfirmOverwrite, &bConfirmCopy, &bConfirmAll);
@@ -170,4 +178,5 @@ void RegisterFileCommands(ROUTINGTABLE& table)
     table.commands[CM_COPY] = CmCopy;
     table.commands[CM_DELETE] = CmDelete;
     table.commands[CM_CONFIRMATION] = CmConfirmation;
+    table.commands[CM_DELETETOTRASH] = CmDeleteToTrash;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/filesys/dosfile.h"
+#include "platform/filesys/fileinfo.h"
 
 std::string SizeText(ULONGLONG size)
 {
@@ -11,15 +12,12 @@ std::string SizeText(ULONGLONG size)
     return std::to_string(size / 1000) + " KB";
 }
 
-std::string DateTimeText(USHORT date, USHORT time)
+namespace {
+
+std::string FormatDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    const int day = date & 0x1F;
-    const int month = (date >> 5) & 0x0F;
     // Two digits whatever the century, so the date column keeps its width.
-    const int year = (1980 + ((date >> 9) & 0x7F)) % 100;
-    int hour = (time >> 11) & 0x1F;
-    const int minute = (time >> 5) & 0x3F;
-    const int second = (time & 0x1F) * 2;
+    const int shortYear = (year % 100 + 100) % 100;
     const bool afternoon = hour >= 12;
     if (afternoon) {
         hour -= 12;
@@ -27,9 +25,43 @@ std::string DateTimeText(USHORT date, USHORT time)
             hour = 12;
     }
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%2d/%02d/%02d %2d:%02d:%02d %s", month, day, year,
-                  hour, minute, second, afternoon ? "PM" : "AM");
+    std::snprintf(buffer, sizeof buffer, "%2d/%02d/%02d %2d:%02d:%02d %s", month, day, shortYear, hour, minute,
+                  second, afternoon ? "PM" : "AM");
     return buffer;
+}
+
+}  // namespace
+
+std::string DateTimeText(USHORT date, USHORT time)
+{
+    return FormatDateTime(1980 + ((date >> 9) & 0x7F), (date >> 5) & 0x0F, date & 0x1F, (time >> 11) & 0x1F,
+                          (time >> 5) & 0x3F, (time & 0x1F) * 2);
+}
+
+std::string DateTimeText(LONGLONG lastWrite)
+{
+    LOCALDATETIME local;
+    if (!LocalDateTime(lastWrite, &local))
+        return std::string();
+    return FormatDateTime(local.year, local.month, local.day, local.hour, local.minute, local.second);
+}
+
+std::string PermissionText(ULONG mode)
+{
+    std::string text = "---------";
+    const char* const letters = "rwx";
+    for (int bit = 0; bit < 9; ++bit) {
+        if (mode & (0400u >> bit))
+            text[std::size_t(bit)] = letters[bit % 3];
+    }
+    // The execute place of each class also shows its special bit.
+    const struct { ULONG special; std::size_t at; char withExecute; char without; } kSpecial[] = {
+        {04000, 2, 's', 'S'}, {02000, 5, 's', 'S'}, {01000, 8, 't', 'T'}};
+    for (const auto& s : kSpecial) {
+        if (mode & s.special)
+            text[s.at] = text[s.at] == 'x' ? s.withExecute : s.without;
+    }
+    return text;
 }
 
 bool FileSizeAndDate(const std::string& path, ULONGLONG* pSize, std::string* pDateText)
@@ -40,6 +72,6 @@ bool FileSizeAndDate(const std::string& path, ULONGLONG* pSize, std::string* pDa
         return false;
     *pSize = info.cbFile;
     if (pDateText)
-        *pDateText = DateTimeText(info.fdateLastWrite, info.ftimeLastWrite);
+        *pDateText = DateTimeText(info.tLastWrite);
     return true;
 }

@@ -8,7 +8,7 @@
 
 std::string OverwriteFileText(const std::string& shown, const FILESTATUS3& info)
 {
-    return shown + " (" + SizeText(info.cbFile) + ", " + DateTimeText(info.fdateLastWrite, info.ftimeLastWrite) + ")";
+    return shown + " (" + SizeText(info.cbFile) + ", " + DateTimeText(info.tLastWrite) + ")";
 }
 
 std::string OverwriteFileText(const std::string& path)

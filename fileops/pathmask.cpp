@@ -1,15 +1,43 @@
 #include "fileops/pathmask.h"
 
 #include <exception>
+#include <string_view>
 
 #include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
+#include "platform/filesys/typedpath.h"
 
 namespace {
 
 bool IsBareDrive(const std::string& path)
 {
     return path.size() == 2 && path[1] == ':';
+}
+
+// One part of a name, its base or its extension, under the same part of a
+// rename pattern. "?" takes the next character of the source part and "*"
+// the rest of it; any other character stands for itself, in the place of
+// one source character. The literal characters are copied whole whatever
+// the length of the source part: an 8.3 rule that tied them to it cut
+// "*.text" on "a.txt" to "a.tex" without a word.
+std::string ApplyPatternPart(std::string_view pattern, std::string_view source)
+{
+    std::string result;
+    std::size_t si = 0;
+    for (const char c : pattern) {
+        if (c == '?') {
+            if (si < source.size())
+                result += source[si++];
+        } else if (c == '*') {
+            result.append(source.substr(si));
+            si = source.size();
+        } else {
+            result += c;
+            if (si < source.size())
+                ++si;
+        }
+    }
+    return result;
 }
 
 bool BuildTargetName(const std::string& sourcePath, const std::string& pattern,
@@ -20,60 +48,28 @@ bool BuildTargetName(const std::string& sourcePath, const std::string& pattern,
         *pError = "Missing full directory in source.";
         return false;
     }
-    const std::string dir = sourcePath.substr(0, slash + 1);
-    const std::string name = sourcePath.substr(slash + 1);
-    const std::size_t sourceDot = name.find('.');
-
-    std::string newName;
-    std::size_t si = 0;
-    std::size_t pi = 0;
-    bool dotSeen = false;
-    // The source name has no dot: the rest of the pattern may run past its end.
-    bool sourceExhausted = false;
-    while (pi < pattern.size() && (si < name.size() || sourceExhausted)) {
-        const char c = pattern[pi];
-        if (c == '?') {
-            if (sourceExhausted)
-                break;
-            newName += name.at(si++);
-        } else if (c == '*') {
-            if (sourceExhausted)
-                break;
-            if (dotSeen) {
-                newName += name.substr(si);
-                break;
-            }
-            if (sourceDot == std::string::npos) {
-                newName += name.substr(si);
-                sourceExhausted = true;
-            } else {
-                newName += si <= sourceDot ? name.substr(si, sourceDot - si) : name.substr(si);
-                const std::size_t patternDot = pattern.find('.');
-                if (patternDot == std::string::npos)
-                    break;
-                // The next character taken is the pattern's dot, which
-                // repositions the source index.
-                pi = patternDot;
-                continue;
-            }
-        } else if (c == '.') {
-            if (dotSeen) {
-                *pError = "Invalid target filename";
-                return false;
-            }
-            newName += '.';
-            if (sourceDot != std::string::npos)
-                si = sourceDot + 1;
-            else
-                sourceExhausted = true;
-            dotSeen = true;
-        } else {
-            newName += c;
-            ++si;
-        }
-        ++pi;
+    const std::string_view dir = std::string_view(sourcePath).substr(0, slash + 1);
+    const std::string_view name = std::string_view(sourcePath).substr(slash + 1);
+    const std::size_t patternDot = pattern.find('.');
+    if (patternDot != std::string::npos && pattern.find('.', patternDot + 1) != std::string::npos) {
+        *pError = "Invalid target filename";
+        return false;
     }
-    *pResult = dir + newName;
+    // The first dot separates base and extension, in the name and in the
+    // pattern. A "?" of the base stops at the source's dot, so it never
+    // carries the source's extension into the new base ("???.*" on A.TXT
+    // gives A.TXT, not A.T.TXT); a pattern without a dot drops the
+    // extension, as "*" alone does.
+    const std::size_t sourceDot = name.find('.');
+    const std::string_view base = name.substr(0, sourceDot);
+    const std::string_view extension =
+        sourceDot == std::string_view::npos ? std::string_view() : name.substr(sourceDot + 1);
+    std::string newName = ApplyPatternPart(std::string_view(pattern).substr(0, patternDot), base);
+    if (patternDot != std::string::npos) {
+        newName += '.';
+        newName += ApplyPatternPart(std::string_view(pattern).substr(patternDot + 1), extension);
+    }
+    *pResult = std::string(dir) + newName;
     return true;
 }
 
@@ -92,6 +88,18 @@ bool MakeTargetName(const std::string& sourcePath, const std::string& pattern,
     }
     pResult->clear();
     return false;
+}
+
+bool RenameKeepsFile(const std::string& sourcePath, const std::string& targetPath)
+{
+    const std::size_t sourceSlash = sourcePath.rfind('\\');
+    const std::size_t targetSlash = targetPath.rfind('\\');
+    if (sourceSlash == std::string::npos || targetSlash == std::string::npos
+        || sourcePath.compare(sourceSlash, std::string::npos, targetPath, targetSlash, std::string::npos) != 0)
+        return false;
+    // By device and inode: the typed target may reach the source's
+    // directory in another case, through a link or from another drive.
+    return DosSameDirectory(sourcePath.substr(0, sourceSlash), targetPath.substr(0, targetSlash));
 }
 
 bool NameMatchesMask(const std::string& name, const std::string& mask)
@@ -192,11 +200,19 @@ bool RelativeToBase(const std::string& fullPath, const std::string& base, std::s
 void SplitDestination(const std::string& typed, const std::string& currentDir,
                       std::string* pTargetDir, std::string* pPattern)
 {
-    const std::string& asTyped = typed;
+    std::string asTyped;
+    if (TypedPathToOs2(typed, &asTyped) != NO_ERROR) {
+        *pTargetDir = typed;
+        pPattern->clear();
+        return;
+    }
     std::string text = asTyped;
     if (!asTyped.empty() && asTyped.back() != '\\') {
         const bool absolute = asTyped.size() >= 2 && asTyped[1] == ':';
-        if (IsExistingDirectory(absolute ? asTyped : currentDir + "\\" + asTyped))
+        const std::string full = absolute ? asTyped : currentDir + "\\" + asTyped;
+        // "Dest" beside "DEST" is no rename pattern: the completion says
+        // which directories the name could mean.
+        if (IsExistingDirectory(full) || !CaseVariantsOf(full).empty())
             text += "\\*.*";
     }
     if (!asTyped.empty() && asTyped.back() == '\\')
@@ -223,9 +239,30 @@ void SplitDestination(const std::string& typed, const std::string& currentDir,
 TargetState CompleteTargetDirectory(std::string* pTargetDir, const std::string& currentDir)
 {
     std::string& target = *pTargetDir;
+    // Left by the split as typed: no drive holds it.
+    if (IsLinuxPathText(target))
+        return TargetState::NotOnDrive;
     if (IsBareDrive(target))
         return IsExistingDirectory(target) ? TargetState::Exists : TargetState::BadDrive;
     if (target.size() < 2 || target[1] != ':')
         target = currentDir + "\\" + target;
-    return IsExistingDirectory(target) ? TargetState::Exists : TargetState::Missing;
+    if (IsExistingDirectory(target))
+        return TargetState::Exists;
+    // "Create?" would be followed by a failure: the name does not say which
+    // of the directories is meant, and none is made beside them.
+    return CaseVariantsOf(target).empty() ? TargetState::Missing : TargetState::Ambiguous;
+}
+
+std::string NotOnDriveText(const std::string& typed)
+{
+    return "Directory " + typed + " is not on any drive.";
+}
+
+std::string AmbiguousPathText(const std::string& path, const std::vector<std::string>& variants)
+{
+    std::string names;
+    for (const std::string& variant : variants)
+        names += (names.empty() ? "" : ", ") + variant;
+    return path + " matches " + std::to_string(variants.size())
+           + " names that differ only in letter case: " + names + ". Type the name as it is written.";
 }

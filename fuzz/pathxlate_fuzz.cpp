@@ -9,6 +9,7 @@
 #include "fuzz/fuzzdrive.h"
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
+#include "platform/filesys/typedpath.h"
 
 namespace {
 
@@ -41,6 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (c.empty() || c == "." || c == ".." || c.find_first_of("\\/") != std::string::npos)
                 FuzzFail("a parsed component is empty, a dot name or holds a separator");
         }
+    }
+
+    // The same text typed into a path field: a Linux form lands on a drive
+    // or is refused whole; case variants are names of one drive.
+    std::string typed;
+    if (TypedPathToOs2(os2, &typed) == NO_ERROR) {
+        if (IsLinuxPathText(os2) && (typed.size() < 2 || typed[1] != ':'))
+            FuzzFail("a Linux path was placed on no drive");
+    } else if (typed != os2) {
+        FuzzFail("a refused typed path was changed");
+    }
+    for (const std::string& variant : CaseVariantsOf(os2)) {
+        if (variant.size() < 3 || variant[1] != ':' || variant[2] != '\\')
+            FuzzFail("a case variant is no full drive path");
     }
 
     std::string linuxPath;

@@ -1,11 +1,13 @@
 // The split of a typed copy or move destination, on a small tree mapped as
 // C:, for any typed text: no fault, the pattern is a last component, and
-// target directory and pattern are the text as typed around one separator.
+// target directory and pattern are the text (a Linux path as the drive path
+// that holds it) around one separator.
 #include <cstdint>
 #include <string>
 
 #include "fileops/pathmask.h"
 #include "fuzz/fuzzdrive.h"
+#include "platform/filesys/typedpath.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,8 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (pattern.find('\\') != std::string::npos)
         FuzzFail("the pattern holds a backslash");
+    // A Linux path is split as the drive path that holds it; one on no
+    // drive is the target directory whole.
+    std::string asTyped;
+    if (TypedPathToOs2(typed, &asTyped) != NO_ERROR) {
+        if (dir != typed || !pattern.empty() || !IsLinuxPathText(typed))
+            FuzzFail("a text on no drive was split");
+        return 0;
+    }
+    if (!IsLinuxPathText(typed) && asTyped.size() != typed.size())
+        FuzzFail("a drive path changed its length");
     // The whole text is read: a destination cut short would name another directory.
-    const std::string& asTyped = typed;
     if (!pattern.empty()) {
         if (asTyped.size() < pattern.size() || asTyped.compare(asTyped.size() - pattern.size(), pattern.size(), pattern) != 0)
             FuzzFail("the pattern is not the end of the text");

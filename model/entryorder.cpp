@@ -57,7 +57,9 @@ SORTITEM MakeSortItem(const FILEENTRY& e, LONG key, std::size_t index)
         item.word2 = PrefixWord(*text, kWordBytes);
         item.longText = text->size() > kPrefixBytes;
     } else if (key == SORT_DATE) {  // newest first
-        item.word = ~((std::uint64_t{e.date} << 16) | e.time);
+        // Flipping the sign bit orders signed stamps as unsigned words, so
+        // that a file from 1969 is older than one from 1970.
+        item.word = ~(static_cast<std::uint64_t>(e.lastWrite) ^ (std::uint64_t{1} << 63));
     } else if (key == SORT_SIZE) {  // largest first
         item.word = ~std::uint64_t{e.size};
     }
@@ -82,9 +84,7 @@ bool EntryPrecedes(const FILEENTRY& a, const FILEENTRY& b)
         // comparing upper-cased copies, without copying the names.
         return CompareNamesIgnoreCase(a.name, b.name) < 0;
     case SORT_DATE:
-        if (a.date == b.date)
-            return a.time > b.time;
-        return a.date > b.date;
+        return a.lastWrite > b.lastWrite;
     case SORT_TYPE:
         return CompareNamesIgnoreCase(a.extension, b.extension) < 0;
     case SORT_SIZE:

@@ -30,7 +30,7 @@ bool EntryPrecedes(const FILEENTRY& a, const FILEENTRY& b);
 // by one, each after every entry it does not precede (so ties keep their
 // order), as the positions of the entries in that order. EntryPrecedes is a
 // strict weak order for every key (directories first, then a total order on
-// folded names, on the date-and-time pair, on folded extensions or on sizes;
+// folded names, on the last-write stamps, on folded extensions or on sizes;
 // an unknown key ties everything), so a sort that breaks ties by position
 // gives exactly the insertion's order in O(n log n) in place of its
 // n * (n - 1) / 2 comparisons. Sets the comparison key to key.

@@ -5,11 +5,15 @@
 #include "model/textcompare.h"
 #include "platform/filesys/dosfile.h"
 
+// The size the layout of the record is chosen for (where a string takes 32
+// bytes, as in libstdc++).
+static_assert(sizeof(std::string) != 32 || sizeof(FILEENTRY) == 88);
+
 namespace {
 
 struct KINDRULE {
     const char* extension;
-    LONG kind;
+    std::int8_t kind;
     SHORT imageIndex;
 };
 
@@ -28,8 +32,7 @@ FILEENTRY MakeFileEntry(FILEFINDBUF3 found, bool isDirectory)
     FILEENTRY entry;
     entry.size = found.cbFile;
     entry.attributes = found.attrFile;
-    entry.time = found.ftimeLastWrite;
-    entry.date = found.fdateLastWrite;
+    entry.lastWrite = found.tLastWrite;
     entry.name = std::move(found.achName);
     entry.isLink = found.fLink;
 

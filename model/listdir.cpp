@@ -10,7 +10,9 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
                             bool includeHiddenSystem, LONG sortKey)
 {
     FILEENTRYLIST list;
-    const ULONG hiddenSystem = includeHiddenSystem ? (FILE_HIDDEN | FILE_SYSTEM) : 0;
+    // System alone hides nothing: Linux gives the bit no meaning, and a file
+    // that only this program would leave out is a file lost to the user.
+    const ULONG hiddenSystem = includeHiddenSystem ? (FILE_HIDDEN | FILE_SYSTEM) : FILE_SYSTEM;
     const ULONG dirMayHave = FILE_DIRECTORY | hiddenSystem;
 
     // One read serves both passes: the directory pass ("*.*" with directories
@@ -21,7 +23,9 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
     const APIRET rc = DosReadDirectory(path, [&](FILEFINDBUF3& f) {
         const bool isDirectory = f.attrFile & FILE_DIRECTORY;
         if (isDirectory) {
-            if (f.achName.empty() || f.achName[0] == '.' || !DosEntryMatches(f, "*.*", dirMayHave))
+            // Dot-directories (.git, .config) are hidden ones: listed with them.
+            if (f.achName.empty() || (f.achName[0] == '.' && !includeHiddenSystem)
+                || !DosEntryMatches(f, "*.*", dirMayHave))
                 return;
         } else if (!DosEntryMatches(f, mask, hiddenSystem)) {
             return;

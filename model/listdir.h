@@ -14,9 +14,9 @@ using FILEENTRYLIST = std::vector<std::unique_ptr<FILEENTRY>>;
 
 // Lists the directory at path (no trailing "\": "C:" for a drive root,
 // "C:\OS2\APPS" below it): first its subdirectories in full (the view mask
-// filters files only; names beginning with "." are left out), then the files
-// that match mask (names beginning with "." included), each group ordered by
-// sortKey. Hidden and system entries only when includeHiddenSystem. A
-// directory that cannot be read gives an empty list; no error is reported.
+// filters files only), then the files that match mask, each group ordered
+// by sortKey. Hidden entries, dot-names among them, only when
+// includeHiddenSystem; the system bit alone leaves nothing out. A directory
+// that cannot be read gives an empty list; no error is reported.
 FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
                             bool includeHiddenSystem, LONG sortKey);

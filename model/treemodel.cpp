@@ -20,11 +20,34 @@ std::string AllEntriesPattern(const std::string& path)
     return pattern;
 }
 
-bool IsShownSubdirectory(const FILEFINDBUF3& found, const std::string& parentPath)
+// The may-have mask of the tree's searches.
+ULONG TreeSearchAttributes(bool includeHidden)
 {
-    return (found.attrFile & FILE_DIRECTORY) && !found.achName.empty()
-           && found.achName[0] != '.'
-           && parentPath.size() + 1 + found.achName.size() <= MAX_PATH_BYTES;
+    return FILE_DIRECTORY | FILE_SYSTEM | (includeHidden ? FILE_HIDDEN : 0);
+}
+
+bool IsShownSubdirectory(const FILEFINDBUF3& found, const std::string& parentPath, bool includeHidden)
+{
+    const std::string& name = found.achName;
+    return (found.attrFile & FILE_DIRECTORY) && !name.empty() && name != "." && name != ".."
+           && (name[0] != '.' || includeHidden)
+           && parentPath.size() + 1 + name.size() <= MAX_PATH_BYTES;
+}
+
+// The components below the drive of "C:\A\B": {"A", "B"}.
+std::vector<std::string> ComponentsOf(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::size_t start = 3;
+    while (start < path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
 }
 
 bool IsCdfs(const std::string& driveName)
@@ -36,7 +59,7 @@ bool IsCdfs(const std::string& driveName)
 
 }  // namespace
 
-void BuildDriveRows(TreeRows& rows)
+void BuildDriveRows(TreeRows& rows, bool includeHidden)
 {
     int lastRow = -1;
     for (ULONG drive = 1; drive <= 26; ++drive) {
@@ -56,7 +79,7 @@ void BuildDriveRows(TreeRows& rows)
 
         TREENODE node;
         node.level = 1;
-        node.expansionState = HasSubdirectories(driveName) ? NODE_COLLAPSED : NODE_NO_CHILDREN;
+        node.expansionState = HasSubdirectories(driveName, includeHidden) ? NODE_COLLAPSED : NODE_NO_CHILDREN;
         node.normalImage = image;
         node.selectedImage = image;
         node.name = driveName;
@@ -71,17 +94,17 @@ void BuildDriveRows(TreeRows& rows)
     rows.Invalidate();
 }
 
-bool HasSubdirectories(const std::string& path)
+bool HasSubdirectories(const std::string& path, bool includeHidden)
 {
     // The rules of IsShownSubdirectory over what a search of the pattern
     // would deliver, but ending at the first match: a search reads and
     // stats every entry before it returns the first.
     if (AllEntriesPattern(path).empty())
         return false;
-    return DosHasSubdirectory(path);
+    return DosHasSubdirectory(path, TreeSearchAttributes(includeHidden));
 }
 
-void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path)
+void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path, bool includeHidden)
 {
     // The first expansion makes every later comparison of the program's
     // text lists ignore letter case, for the rest of the run.
@@ -93,9 +116,9 @@ void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path
     if (!pattern.empty() && childLevel <= MAX_TREE_LEVEL) {
         HDIR hdir = HDIR_CREATE;
         FILEFINDBUF3 found;
-        if (DosFindFirst(pattern, &hdir, FILE_DIRECTORY, &found) == NO_ERROR) {
+        if (DosFindFirst(pattern, &hdir, TreeSearchAttributes(includeHidden), &found) == NO_ERROR) {
             do {
-                if (IsShownSubdirectory(found, path))
+                if (IsShownSubdirectory(found, path, includeHidden))
                     names.push_back(found.achName);
             } while (DosFindNext(hdir, &found) == NO_ERROR);
             DosFindClose(hdir);
@@ -112,7 +135,7 @@ void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path
         const std::string childPath = path + "\\" + name;
         TREENODE child;
         child.level = childLevel;
-        child.expansionState = childLevel < MAX_TREE_LEVEL && HasSubdirectories(childPath)
+        child.expansionState = childLevel < MAX_TREE_LEVEL && HasSubdirectories(childPath, includeHidden)
                                    ? NODE_COLLAPSED
                                    : NODE_NO_CHILDREN;
         child.parent = node;
@@ -175,4 +198,63 @@ void ClearTree(TreeRows& rows)
     for (int row = 0; row < count; ++row)
         delete rows.NodeAt(row);
     rows.RemoveAllRows();
+}
+
+int OpenTreePath(TreeRows& rows, const std::string& path, bool includeHidden, bool* pComplete)
+{
+    *pComplete = false;
+    const std::string driveName = path.substr(0, 2);
+    int row = -1;
+    for (int r = 0; r < rows.RowCount() && row < 0; ++r) {
+        const TREENODE* node = rows.NodeAt(r);
+        if (node && node->level == 1 && node->name == driveName)
+            row = r;
+    }
+    if (row < 0)
+        return -1;
+    // Down one level at a time. A name read from the disk stands for
+    // itself alone: the match is exact.
+    for (const std::string& name : ComponentsOf(path)) {
+        TREENODE* node = rows.NodeAt(row);
+        std::string nodePath;
+        if (node->expansionState == NODE_COLLAPSED && NodePath(rows, row, &nodePath))
+            ExpandNode(rows, node, row, nodePath, includeHidden);
+        int child = -1;
+        for (int r = row + 1; r < rows.RowCount() && child < 0; ++r) {
+            const TREENODE* below = rows.NodeAt(r);
+            if (!below || below->level <= node->level)
+                break;
+            if (below->level == node->level + 1 && below->name == name)
+                child = r;
+        }
+        if (child < 0)
+            return row;
+        row = child;
+    }
+    *pComplete = true;
+    return row;
+}
+
+int RebuildTree(TreeRows& rows, bool includeHidden, const std::string& selectedPath)
+{
+    // In row order: a parent comes before its expanded children, so each
+    // is open again by the time its children's turn comes.
+    std::vector<std::string> expanded;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        const TREENODE* node = rows.NodeAt(r);
+        std::string path;
+        if (node && node->expansionState == NODE_EXPANDED && NodePath(rows, r, &path))
+            expanded.push_back(std::move(path));
+    }
+    ClearTree(rows);
+    BuildDriveRows(rows, includeHidden);
+    for (const std::string& path : expanded) {
+        bool complete = false;
+        const int row = OpenTreePath(rows, path, includeHidden, &complete);
+        TREENODE* node = row >= 0 ? rows.NodeAt(row) : nullptr;
+        if (complete && node && node->expansionState == NODE_COLLAPSED)
+            ExpandNode(rows, node, row, path, includeHidden);
+    }
+    bool complete = false;
+    return selectedPath.empty() ? -1 : OpenTreePath(rows, selectedPath, includeHidden, &complete);
 }

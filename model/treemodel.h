@@ -46,13 +46,16 @@ public:
     virtual void Invalidate() = 0;
 };
 
+// Which subdirectories the tree shows: hidden ones (dot-directories among
+// them) only with includeHidden, the program-wide "show hidden and system"
+// switch. The system bit alone hides none: Linux gives it no meaning.
+
 // Appends a row for every drive that answers, A: to Z:, and repaints.
-void BuildDriveRows(TreeRows& rows);
+void BuildDriveRows(TreeRows& rows, bool includeHidden);
 
 // Whether the directory at path ("C:" or "C:\A\B") has a subdirectory the
-// tree would show: not hidden or system, not beginning with ".", and with
-// a path within MAX_PATH_BYTES.
-bool HasSubdirectories(const std::string& path);
+// tree would show, with a path within MAX_PATH_BYTES.
+bool HasSubdirectories(const std::string& path, bool includeHidden);
 
 // Inserts the subdirectories of the node at row (whose full path is path)
 // directly below it, ordered by name without regard to ASCII case, and marks
@@ -60,7 +63,7 @@ bool HasSubdirectories(const std::string& path);
 // Paths are never shortened: subdirectories whose path would exceed
 // MAX_PATH_BYTES, or that would lie deeper than MAX_TREE_LEVEL, are not
 // shown, so such a node simply gets no children.
-void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path);
+void ExpandNode(TreeRows& rows, TREENODE* node, int row, const std::string& path, bool includeHidden);
 
 // Removes and frees every row of the node's subtree; marks it collapsed.
 void CollapseNode(TreeRows& rows, TREENODE* node, int row);
@@ -71,3 +74,16 @@ bool NodePath(const TreeRows& rows, int row, std::string* pPath);
 
 // Frees every node and removes all rows.
 void ClearTree(TreeRows& rows);
+
+// Opens the tree down to the directory at path ("C:\A\B", its names as on
+// the disk, matched exactly), expanding what is collapsed on the way.
+// Returns the row of the deepest directory reached (the drive's row at
+// least), or -1 when the drive has no row; *pComplete tells whether that
+// row is the directory itself.
+int OpenTreePath(TreeRows& rows, const std::string& path, bool includeHidden, bool* pComplete);
+
+// Reads the tree again from the drives after what it shows has changed:
+// every node that was expanded and is still shown is expanded again.
+// Returns the row of the directory at selectedPath, or of its nearest
+// ancestor that is still shown (-1: none).
+int RebuildTree(TreeRows& rows, bool includeHidden, const std::string& selectedPath);

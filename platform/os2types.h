@@ -11,6 +11,7 @@ using SHORT = std::int16_t;
 using BOOL = int;
 using APIRET = ULONG;
 using ULONGLONG = std::uint64_t;
+using LONGLONG = std::int64_t;
 
 // Result codes of the file services (the subset the program tells apart).
 constexpr APIRET NO_ERROR = 0;

@@ -39,4 +39,5 @@ constexpr int CM_CONFIRMATION = 400;
 constexpr int CM_REFRESHFILES = 402;
 constexpr int CM_REFRESHALL = 403;
 constexpr int CM_DRAGLEFTBUTTON = 404;
+constexpr int CM_DELETETOTRASH = 405;
 constexpr int CM_ABOUT = 500;

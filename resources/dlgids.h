@@ -37,6 +37,12 @@ constexpr int IDC_PROPFILENAME = 114;
 constexpr int IDC_PROPSIZE = 115;
 constexpr int IDC_PROPMODIFIED = 116;
 constexpr int IDC_PROPPATH = 117;
+// What Linux keeps beside the attribute word, for one entry.
+constexpr int IDC_PROPBYTES = 190;
+constexpr int IDC_PROPOWNER = 191;
+constexpr int IDC_PROPGROUP = 192;
+constexpr int IDC_PROPMODE = 193;
+constexpr int IDC_PROPLINK = 194;
 
 // Run (1002).
 constexpr int IDC_COMMANDLINE = 120;

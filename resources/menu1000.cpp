@@ -38,6 +38,7 @@ const MENUTEMPLATE& MainMenuTemplate()
         }},
         {0, "~Options", 0, {
             {CM_CONFIRMATION, "~Confirmation...", 0, {}},
+            {CM_DELETETOTRASH, "Delete to ~Trash", 0, {}},
             {},
             {CM_REFRESHALL, "~Refresh All Folders\tF5", 0, {}},
             {},

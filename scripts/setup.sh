@@ -9,6 +9,8 @@ DORVANT_PACKAGES=(
   fonts-dejavu-core
   xvfb xauth xdotool openbox x11-utils imagemagick
   xterm
+  # The screen-reader test: a D-Bus session of its own and the AT-SPI bus.
+  dbus at-spi2-core
   desktop-file-utils man-db
 )
 

@@ -93,6 +93,22 @@ const std::string* DFrame::LbItemName(int id, int row)
     return nullptr;
 }
 
+// What a screen reader reads of a row besides its name: a tree row's level
+// and whether it is expanded, a file row's detail columns.
+void DFrame::LbItemInfo(int id, int row, LBITEMINFO& info)
+{
+    if (id == IDC_TREE) {
+        if (const TREENODE* node = treeRows.NodeAt(row)) {
+            info.level = static_cast<int>(node->level);
+            info.expansion = node->expansionState == NODE_EXPANDED ? 2
+                             : node->expansionState == NODE_COLLAPSED ? 1 : 0;
+        }
+    } else if (id == IDC_FILES) {
+        if (const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(row)))
+            info.description = FileRowDetails(*entry);
+    }
+}
+
 bool DFrame::LbVirtualKey(int id, USHORT vk)
 {
     return id == IDC_TREE && TreeCursorKey(vk);

@@ -2,7 +2,9 @@
 
 #include "dialogs/dialogcommands.h"
 #include "dnd/dndroutes.h"
+#include "fileops/confirm.h"
 #include "fileops/filecommands.h"
+#include "platform/toolkit/tlistboxaccessible.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "resources/cmids.h"
@@ -19,6 +21,8 @@ constexpr LONG INITIAL_HEIGHT = 560;
 
 CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 {
+    // Screen readers read the panes through the list box's own interface.
+    InstallListBoxAccessibility();
     auto* client = new DFrame(nullptr, nullptr);
     client->SetAcceleratorTable(MainAccelTable());
     // What the main window routes to the other folders: the file operation
@@ -40,6 +44,8 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
 
     client->SetStatusGadget(gadget);
     client->SetFrame(frame);
+    // The switch kept in the profile, read when the main window was made.
+    client->SetMenuCheck(CM_DELETETOTRASH, bDeleteToTrash != 0);
     pStatusBar = bar;
     pStatusTextGadget = gadget;
     if (ppClient)

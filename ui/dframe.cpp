@@ -2,6 +2,8 @@
 #include "ui/dframe.h"
 
 #include "assoc/assocprofile.h"
+#include "assoc/profileswitch.h"
+#include "fileops/confirm.h"
 #include "fileops/oplists.h"
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
@@ -48,6 +50,7 @@ DFrame::DFrame(TWindow* parent, const char* title)
     current.strStatusText = "No objects selected";
 
     LoadAssociations(HWindow());
+    bDeleteToTrash = LoadProfileSwitch(PROFILE_DELETETOTRASH) ? 1 : 0;
 
     szViewMask = "*.*";
     szSelectMask = "*.*";
@@ -75,6 +78,10 @@ void DFrame::SetupWindow()
                                  l.rclFilePane.xRight - l.rclFilePane.xLeft,
                                  l.rclFilePane.yBottom - l.rclFilePane.yTop,
                                  LS_OWNERDRAW | LS_MULTIPLESEL | WS_TABSTOP | WS_GROUP);
+    // Screen readers know the panes by their captions and read the tree's
+    // rows with their levels.
+    pTreeLB->SetAccessibleTree(true);
+    WinSetWindowText(pTreeLB->GetHandle(), current.strTreeCaption);
 
     // Qt draws only inside paint events, so the memory surface of the images
     // is the bitmaps themselves, and the columns are measured at the first
@@ -84,7 +91,7 @@ void DFrame::SetupWindow()
     // Other applications' drags are answered on the whole client area.
     DrgAcceptDroppedFiles(HWindow());
 
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     WinPostMsg(HWindow(), WM_NAMEUNLETTERED, nullptr, nullptr);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
@@ -123,6 +130,7 @@ DFrame::~DFrame()
     ClearOperationLists();
     HitTestArray.Clear();
 
+    SaveProfileSwitch(HWindow(), PROFILE_DELETETOTRASH, bDeleteToTrash != 0);
     SaveAssociations(HWindow());
 
     if (pMainWindow == this)

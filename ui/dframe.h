@@ -150,6 +150,7 @@ protected:
     int LbMeasureItem(int id) override;
     bool LbDrawItem(int id, OWNERITEM& item) override;
     const std::string* LbItemName(int id, int row) override;
+    void LbItemInfo(int id, int row, LBITEMINFO& info) override;
     bool LbVirtualKey(int id, USHORT vk) override;
     // Mouse events over a pane are the main window's own mouse events.
     void PaneMouseMove(int idPane, const POINTL& ptl, USHORT fsKeys) override;
@@ -162,6 +163,7 @@ private:
     bool TreeCursorKey(USHORT vk);
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
+    std::string FileRowDetails(const FILEENTRY& entry) const;
     void MeasureColumns(HPS hps);
     void DrawCaption(HPS hps, const std::string& text, const RECTL& rcl);
     void ShowStatusText(const std::string& text);

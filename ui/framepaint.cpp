@@ -54,8 +54,11 @@ void DFrame::DrawCaption(HPS hps, const std::string& text, const RECTL& rcl)
 // repainting its rectangle now.
 void DFrame::DrawFileCaption(const std::string* text)
 {
-    if (text)
+    if (text) {
         current.strFileCaption = *text;
+        if (pFilesLB)
+            WinSetWindowText(pFilesLB->GetHandle(), current.strFileCaption);
+    }
     InvalidateRect(layout.rclFileCaption, true);
     UpdateWindow();
 }

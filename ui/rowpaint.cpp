@@ -4,6 +4,7 @@
 #include "ui/dframe.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "fileops/formats.h"
 #include "platform/pm/pmsys.h"
@@ -12,6 +13,14 @@
 namespace {
 
 constexpr int IMAGE_SIZE = 16;
+
+// The attribute column: a letter per attribute set, each in its own slot.
+constexpr struct {
+    ULONG bit;
+    const char* letter;
+} ATTR_SLOTS[] = {
+    {FILE_SYSTEM, "S"}, {FILE_HIDDEN, "H"}, {FILE_READONLY, "R"}, {FILE_ARCHIVED, "A"}, {FILE_DIRECTORY, "D"},
+};
 
 void Line(HPS hps, LONG x1, LONG y1, LONG x2, LONG y2)
 {
@@ -192,18 +201,14 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
     }
     if (view.bShowDate) {
         const POINTL pt{c, T + 3};
-        GpiCharStringAt(hps, &pt, DateTimeText(entry->date, entry->time));
+        GpiCharStringAt(hps, &pt, DateTimeText(entry->lastWrite));
         c += layout.cxDateColumn;
     }
     if (view.bShowAttributes) {
-        static const struct { ULONG bit; const char* letter; } attrSlots[] = {
-            {FILE_SYSTEM, "S"}, {FILE_HIDDEN, "H"}, {FILE_READONLY, "R"},
-            {FILE_ARCHIVED, "A"}, {FILE_DIRECTORY, "D"},
-        };
-        for (int i = 0; i < 5; ++i) {
-            if (entry->attributes & attrSlots[i].bit) {
+        for (int i = 0; i < static_cast<int>(std::size(ATTR_SLOTS)); ++i) {
+            if (entry->attributes & ATTR_SLOTS[i].bit) {
                 const POINTL pt{c + i * layout.cxAttrStep, T + 3};
-                GpiCharStringAt(hps, &pt, attrSlots[i].letter);
+                GpiCharStringAt(hps, &pt, ATTR_SLOTS[i].letter);
             }
         }
     }
@@ -212,6 +217,35 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
     item.fsState = item.fsStateOld;
     item.fsAttribute = item.fsAttributeOld;
     return true;
+}
+
+// The detail columns as a screen reader reads them: the texts the row
+// shows beside the name, in their order, the attribute letters as one word.
+std::string DFrame::FileRowDetails(const FILEENTRY& entry) const
+{
+    std::string details;
+    // The texts are padded for their columns; the padding is not read.
+    auto add = [&details](const std::string& text) {
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos)
+            return;
+        if (!details.empty())
+            details += ", ";
+        details += text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    };
+    if (view.bShowSize && entry.kind != KIND_DIRECTORY)
+        add(SizeText(entry.size));
+    if (view.bShowDate)
+        add(DateTimeText(entry.lastWrite));
+    if (view.bShowAttributes) {
+        std::string letters;
+        for (const auto& slot : ATTR_SLOTS) {
+            if (entry.attributes & slot.bit)
+                letters += slot.letter;
+        }
+        add(letters);
+    }
+    return details;
 }
 
 int DFrame::DrawImage(HPS hps, LONG index, LONG x, LONG y, bool selectImageBrush)

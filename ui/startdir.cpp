@@ -51,21 +51,6 @@ bool IsDirectory(const std::string& os2Path)
     return isDirectory;
 }
 
-// The components below the drive of "C:\A\B": {"A", "B"}.
-std::vector<std::string> ComponentsOf(const std::string& os2Path)
-{
-    std::vector<std::string> names;
-    std::size_t start = 3;
-    while (start < os2Path.size()) {
-        std::size_t end = os2Path.find('\\', start);
-        if (end == std::string::npos)
-            end = os2Path.size();
-        names.push_back(os2Path.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
 }  // namespace
 
 void DFrame::OpenStartDirectory(const std::string& szDir)
@@ -89,43 +74,23 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
         return;
     }
 
-    const std::string driveName = os2Path.substr(0, 2);
-    int row = -1;
-    for (int r = 0; r < pTreeLB->GetCount() && row < 0; ++r) {
-        const TREENODE* node = treeRows.NodeAt(r);
-        if (node && node->level == 1 && node->name == driveName)
-            row = r;
-    }
-    if (row < 0)
-        return;  // the drive stopped answering since the tree was built
-
-    // Down the tree one level at a time, expanding what is collapsed. A
-    // name read from the disk stands for itself alone: the match is exact.
     SetWaitPointer(true);
     WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
-    bool shown = true;
-    for (const std::string& name : ComponentsOf(os2Path)) {
-        TREENODE* node = treeRows.NodeAt(row);
-        std::string path;
-        if (node->expansionState == NODE_COLLAPSED && NodePath(treeRows, row, &path))
-            ExpandNode(treeRows, node, row, path);
-        int child = -1;
-        for (int r = row + 1; r < pTreeLB->GetCount() && child < 0; ++r) {
-            const TREENODE* below = treeRows.NodeAt(r);
-            if (!below || below->level <= node->level)
-                break;
-            if (below->level == node->level + 1 && below->name == name)
-                child = r;
-        }
-        if (child < 0) {
-            shown = false;
-            break;
-        }
-        row = child;
+    bool shown = false;
+    int row = OpenTreePath(treeRows, os2Path, bShowHiddenSystem != 0, &shown);
+    if (!shown && !bShowHiddenSystem) {
+        // A hidden directory asked for by name (dorvant proj/.git): hidden
+        // entries are shown for the rest of the run, as ticking "Show
+        // System/Hidden Objects" would show them.
+        bShowHiddenSystem = 1;
+        RebuildTree(treeRows, true, std::string());
+        row = OpenTreePath(treeRows, os2Path, true, &shown);
     }
     WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
     treeRows.Invalidate();
     SetWaitPointer(false);
+    if (row < 0)
+        return;  // the drive stopped answering since the tree was built
 
     // Selecting lists the directory; a row already selected is not
     // announced again, so it is listed here.
@@ -133,8 +98,9 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
         FillFileList();
     else
         pTreeLB->SetSelIndex(row);
+    // Deeper than the tree goes, or gone meanwhile: the nearest folder shown
+    // is listed.
     if (!shown)
-        WinMessageBox(HWND_DESKTOP, HWindow(),
-                      "Directory " + os2Path + " is hidden, and the tree shows no hidden directories.",
-                      "Hidden Directory", 0, MB_OK | MB_ICONEXCLAMATION);
+        WinMessageBox(HWND_DESKTOP, HWindow(), "Directory " + os2Path + " can't be shown in the tree.",
+                      "Directory Not Shown", 0, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -85,7 +85,7 @@ void DFrame::ToggleNode()
             return;
         }
         WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
-        ExpandNode(treeRows, node, row, path);
+        ExpandNode(treeRows, node, row, path, bShowHiddenSystem != 0);
         WinEnableWindowUpdate(pTreeLB->GetHandle(), true);
         treeRows.Invalidate();
     } else if (node->expansionState == NODE_EXPANDED) {
@@ -136,7 +136,7 @@ void DFrame::RefreshAllFolders()
     ClearFileRows();
     // File systems come and go while the program runs (a USB stick).
     DrvRereadMounts();
-    BuildDriveRows(treeRows);
+    BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     treeRows.Invalidate();
     NameMountsWithoutLetter();
 }

@@ -198,6 +198,7 @@ APIRET DosQueryPathInfo(const std::string& pszPath, ULONG ulInfoLevel, FILESTATU
     info.attrFile = attr;
     info.cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
     PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+    info.tLastWrite = st.st_mtim.tv_sec;
     *pInfo = info;
     return NO_ERROR;
 }

@@ -34,6 +34,9 @@ constexpr HDIR HDIR_CREATE = 0xFFFFFFFFu;
 struct FILEFINDBUF3 {
     USHORT fdateLastWrite = 0;  // packed: day 0-4, month 5-8, years since 1980 9-15
     USHORT ftimeLastWrite = 0;  // packed: seconds/2 0-4, minutes 5-10, hours 11-15
+    // The last write as the disk holds it, in seconds since 1970 (UTC): the
+    // packed words clamp to 1980..2107, this does not.
+    LONGLONG tLastWrite = 0;
     ULONGLONG cbFile = 0;       // data length in bytes
     ULONG attrFile = 0;         // attribute word (FILE_*)
     // The entry is a symbolic link. attrFile, cbFile and the date describe
@@ -76,14 +79,14 @@ bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, U
 bool DosWildcardMatch(const std::string& name, const std::string& pattern);
 
 // Whether the directory holds at least one entry that a search of
-// pszDir + "\*.*" with the may-have mask FILE_DIRECTORY alone would report
-// as a directory under a name that does not begin with a dot: not hidden,
-// not system, a link to a directory counting as one. An entry whose path
-// pszDir + "\" + name would not fit MAX_PATH_BYTES does not count. Stops at
-// the first such entry and looks only at entries that may be directories,
-// so a directory full of files costs no stat per file. False also when the
-// directory cannot be searched.
-bool DosHasSubdirectory(const std::string& pszDir);
+// pszDir + "\*.*" with the may-have mask flAttribute would report as a
+// directory other than "." and "..", a link to a directory counting as one:
+// with FILE_DIRECTORY alone, not hidden (a name beginning with a dot is) and
+// not system. An entry whose path pszDir + "\" + name would not fit
+// MAX_PATH_BYTES does not count. Stops at the first such entry and looks
+// only at entries that may be directories, so a directory full of files
+// costs no stat per file. False also when the directory cannot be searched.
+bool DosHasSubdirectory(const std::string& pszDir, ULONG flAttribute = FILE_DIRECTORY);
 
 // ---------------------------------------------------------------- files
 
@@ -149,6 +152,7 @@ constexpr ULONG FIL_STANDARD = 1;
 struct FILESTATUS3 {
     USHORT fdateLastWrite = 0;
     USHORT ftimeLastWrite = 0;
+    LONGLONG tLastWrite = 0;  // unclamped, as in FILEFINDBUF3
     ULONGLONG cbFile = 0;
     ULONG attrFile = 0;
 };

@@ -243,6 +243,7 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
         attr |= ReadDosAttrib(full.c_str(), true);
     pBuf->attrFile = attr;
     PackDateTime(st.st_mtim.tv_sec, &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
+    pBuf->tLastWrite = st.st_mtim.tv_sec;
     // A string made for the name holds it exactly. Assigned into the empty
     // string, a longer name gets room for at least 30 characters (twice the
     // empty string's 15): 16 bytes more for each name of 16 to 23, which
@@ -476,7 +477,7 @@ APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILE
     return rc;
 }
 
-bool DosHasSubdirectory(const std::string& pszDir)
+bool DosHasSubdirectory(const std::string& pszDir, ULONG flAttribute)
 {
     RESOLVED dir;
     if (ResolvePath(pszDir, false, &dir) != NO_ERROR)
@@ -492,9 +493,12 @@ bool DosHasSubdirectory(const std::string& pszDir)
     // it returned the first (about 200,000 calls for a drive root of 100,000
     // files). The type getdents reports already rules out files, and the
     // walk ends at the first subdirectory that counts.
+    const ULONG hiddenSystem = FILE_HIDDEN | FILE_SYSTEM;
     VisitNames(fd, [&](const char* name, unsigned char type) {
-        if (name[0] == '.')
-            return true;  // hidden, or "." and ".."
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            return true;
+        if (name[0] == '.' && !(flAttribute & FILE_HIDDEN))
+            return true;  // hidden by its name
         if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
             return true;
         if (os2DirLength + 1 + std::strlen(name) > MAX_PATH_BYTES)
@@ -503,9 +507,11 @@ bool DosHasSubdirectory(const std::string& pszDir)
         struct stat st;
         if (::fstatat(fd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
             return true;
-        const std::string full = JoinLinux(dir.linuxPath, {name});
-        if (ReadDosAttrib(full.c_str(), true) & (FILE_HIDDEN | FILE_SYSTEM))
-            return true;
+        if ((flAttribute & hiddenSystem) != hiddenSystem) {
+            const std::string full = JoinLinux(dir.linuxPath, {name});
+            if (ReadDosAttrib(full.c_str(), true) & hiddenSystem & ~flAttribute)
+                return true;
+        }
         found = true;
         return false;
     });

@@ -322,6 +322,7 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
         if (!hDir->lastName.empty() && hDir->lastName[0] == '.')
             info.attrFile |= FILE_HIDDEN;
         PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+        info.tLastWrite = st.st_mtim.tv_sec;
         *pInfo = info;
         return NO_ERROR;
     }
@@ -333,6 +334,7 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
     info.attrFile = AttributeWord(st, entry.dir->fd, entry.name);
     info.cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
     PackDateTime(st.st_mtim.tv_sec, &info.fdateLastWrite, &info.ftimeLastWrite);
+    info.tLastWrite = st.st_mtim.tv_sec;
     *pInfo = info;
     return NO_ERROR;
 }

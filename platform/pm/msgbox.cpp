@@ -85,6 +85,8 @@ ULONG RealMessageBox(const MESSAGEBOXCALL& call)
     box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     // Texts name files, and a name such as "<i>x" is not markup.
     box.setTextFormat(Qt::PlainText);
+    // A screen reader reads the box (an alert) by its caption and its text.
+    box.setAccessibleDescription(box.text());
     const std::vector<BUTTONDEF> buttons = ButtonsOf(call.flStyle);
     for (const BUTTONDEF& def : buttons)
         box.addButton(def.button)->setText(QString::fromLatin1(def.text));

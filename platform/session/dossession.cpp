@@ -46,16 +46,28 @@ std::string TranslateArgument(const std::string& arg)
     return arg;
 }
 
-// NO_ERROR for a regular file that may be executed, else why not.
-APIRET CheckProgram(const std::string& path)
+// NO_ERROR for a regular file that may be executed, else why not; *pErr
+// (when given) receives the system's error number of the refusal.
+APIRET CheckProgram(const std::string& path, int* pErr = nullptr)
 {
+    int unused;
+    int& err = pErr ? *pErr : unused;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0) {
+        err = errno;
         return errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    }
     // access() alone is not enough: for root it grants X_OK on a regular
     // file with any execute bit, but also says yes for directories.
-    if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 || ::access(path.c_str(), X_OK) != 0)
+    if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
         return ERROR_ACCESS_DENIED;
+    }
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0111) == 0 || ::access(path.c_str(), X_OK) != 0) {
+        err = EACCES;
+        return ERROR_ACCESS_DENIED;
+    }
+    err = 0;
     return NO_ERROR;
 }
 
@@ -113,18 +125,19 @@ std::string UserShell()
 }
 
 APIRET ResolveProgram(const std::string& text, const std::string& os2Cwd, const std::string& linuxCwd,
-                      std::string* pPath)
+                      std::string* pPath, int* pErr)
 {
+    *pErr = ENOENT;
     if (IsDrivePath(text)) {
         if (DosToLinuxPath(text, pPath) != NO_ERROR || pPath->empty()) {
             *pPath = text;
             return ERROR_FILE_NOT_FOUND;
         }
-        return CheckProgram(*pPath);
+        return CheckProgram(*pPath, pErr);
     }
     if (text[0] == '/') {
         *pPath = text;
-        return CheckProgram(text);
+        return CheckProgram(text, pErr);
     }
     // A bare name is looked up on PATH before the working directory, so a
     // file planted in a browsed directory can never stand in for a system
@@ -153,13 +166,15 @@ APIRET ResolveProgram(const std::string& text, const std::string& os2Cwd, const 
         local = linuxCwd.empty() ? rel : linuxCwd + "/" + rel;
     }
     if (!local.empty()) {
-        rc = CheckProgram(local);
+        rc = CheckProgram(local, pErr);
         *pPath = local;
         if (rc == NO_ERROR)
             return rc;
     }
-    if (rc == ERROR_FILE_NOT_FOUND)
+    if (rc == ERROR_FILE_NOT_FOUND) {
         *pPath = text;
+        *pErr = ENOENT;
+    }
     return rc;
 }
 
@@ -211,8 +226,9 @@ APIRET FromErrno(int err)
 }
 
 APIRET Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-             pid_t* pPid)
+             pid_t* pPid, int* pErr)
 {
+    *pErr = ENOMEM;
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& a : args)
@@ -243,9 +259,10 @@ APIRET Spawn(const std::string& program, const std::vector<std::string>& args, c
         posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-    int err = posix_spawn(pPid, program.c_str(), &actions, &attr, argv.data(), environ);
+    const int err = posix_spawn(pPid, program.c_str(), &actions, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
+    *pErr = err;
     return err == 0 ? NO_ERROR : FromErrno(err);
 }
 
@@ -270,6 +287,7 @@ APIRET DosStartSession(STARTDATA* psd, ULONG* pidSession, PID* ppid)
     if (!psd || psd->PgmName.empty() || psd->Related != SSF_RELATED_INDEPENDENT)
         return ERROR_INVALID_PARAMETER;
     psd->ObjectBuffer.clear();
+    psd->Reason.clear();
 
     std::string cwd;
     if (!psd->WorkingDir.empty()) {
@@ -277,6 +295,7 @@ APIRET DosStartSession(STARTDATA* psd, ULONG* pidSession, PID* ppid)
         if (DosToLinuxPath(psd->WorkingDir, &cwd) != NO_ERROR || cwd.empty()
             || ::stat(cwd.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             psd->ObjectBuffer = psd->WorkingDir;
+            psd->Reason = "the directory to start in does not exist";
             return ERROR_PATH_NOT_FOUND;
         }
     }
@@ -284,20 +303,25 @@ APIRET DosStartSession(STARTDATA* psd, ULONG* pidSession, PID* ppid)
     std::string program;
     std::vector<std::string> argv;
     APIRET rc;
+    int err = 0;
     const std::string name = Upper(psd->PgmName);
     if (name == "CMD.EXE" || name == "COMMAND.COM") {
         rc = CommandProcessorArgs(psd->PgmInputs, &program, &argv);
+        if (rc != NO_ERROR)
+            psd->Reason = "no terminal emulator: neither x-terminal-emulator, $TERMINAL nor xterm was found";
     } else {
-        rc = ResolveProgram(psd->PgmName, psd->WorkingDir, cwd, &program);
+        rc = ResolveProgram(psd->PgmName, psd->WorkingDir, cwd, &program, &err);
         argv.push_back(program);
         for (const std::string& arg : psd->PgmInputs)
             argv.push_back(TranslateArgument(arg));
     }
     pid_t pid = 0;
     if (rc == NO_ERROR)
-        rc = Spawn(program, argv, cwd, &pid);
+        rc = Spawn(program, argv, cwd, &pid, &err);
     if (rc != NO_ERROR) {
         psd->ObjectBuffer = program;
+        if (psd->Reason.empty())
+            psd->Reason = std::generic_category().message(err);
         return rc;
     }
     Reap(pid);
@@ -306,4 +330,11 @@ APIRET DosStartSession(STARTDATA* psd, ULONG* pidSession, PID* ppid)
     if (ppid)
         *ppid = pid;
     return NO_ERROR;
+}
+
+std::string FindProgramOnPath(const std::string& name)
+{
+    if (name.empty() || name.find('/') != std::string::npos)
+        return {};
+    return SearchPath(name);
 }

@@ -66,8 +66,11 @@ struct STARTDATA {
     USHORT SessionType = SSF_TYPE_DEFAULT;
     USHORT PgmControl = SSF_CONTROL_VISIBLE;
     SHORT InitXPos = 0, InitYPos = 0, InitXSize = 0, InitYSize = 0;
-    // Set on failure: the Linux path (or the text) of what could not be started.
+    // Set on failure: the Linux path (or the text) of what could not be
+    // started, and the system's reason in words ("No such file or
+    // directory", "Permission denied", "Exec format error").
     std::string ObjectBuffer;
+    std::string Reason;
 };
 
 // Returns NO_ERROR once the process runs. Errors: ERROR_FILE_NOT_FOUND (no
@@ -77,3 +80,9 @@ struct STARTDATA {
 // ERROR_NOT_ENOUGH_MEMORY, ERROR_INVALID_PARAMETER (empty program text, a
 // related session).
 APIRET DosStartSession(STARTDATA* psd, ULONG* pidSession, PID* ppid);
+
+// The first file called name in a directory of PATH that may be executed,
+// as its Linux path; empty when there is none. Only PATH is searched, never
+// the working directory: for the desktop's own programs (xdg-open), which a
+// file in a browsed directory must never stand in for.
+std::string FindProgramOnPath(const std::string& name);

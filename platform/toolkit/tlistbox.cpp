@@ -38,7 +38,11 @@ TListBox::TListBox(QWidget* parent, int id, int x, int y, int w, int h, ULONG st
     setVisible(style & WS_VISIBLE);
 }
 
-TListBox::~TListBox() = default;
+TListBox::~TListBox()
+{
+    if (pObserver)
+        pObserver->ListBoxGone();
+}
 
 HWND TListBox::GetHandle() const
 {
@@ -146,6 +150,15 @@ std::string TListBox::GetString(int row) const
     return ValidRow(row) ? rows[row].text->first : std::string();
 }
 
+const std::string& TListBox::ItemName(int row) const
+{
+    static const std::string none;
+    if (!ValidRow(row))
+        return none;
+    const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
+    return name ? *name : rows[row].text->first;
+}
+
 void* TListBox::GetItemData(int row) const
 {
     return ValidRow(row) ? rows[row].data : nullptr;
@@ -237,7 +250,7 @@ int TListBox::SetSel(int row, bool on)
         }
         nSingleSel = -1;
         if (changed)
-            Notify(LN_SELECT, LIT_NONE);
+            SelectionChanged(LIT_NONE);
         return 0;
     }
     if (!ValidRow(row))
@@ -260,8 +273,15 @@ int TListBox::SetSel(int row, bool on)
         changed = true;
     }
     if (changed)
-        Notify(LN_SELECT, row);
+        SelectionChanged(row);
     return 0;
+}
+
+void TListBox::SelectionChanged(int row)
+{
+    if (pObserver)
+        pObserver->SelectionChanged(row);
+    Notify(LN_SELECT, row);
 }
 
 int TListBox::SetSelItemRange(bool on, int first, int last)
@@ -317,6 +337,8 @@ void TListBox::MoveCaret(int row)
         UpdateRow(nCaret);
         nCaret = row;
         UpdateRow(nCaret);
+        if (pObserver)
+            pObserver->CaretMoved();
     }
     if (nCaret < nTop)
         SetTopIndex(nCaret);
@@ -347,6 +369,8 @@ void TListBox::SyncScrollBar()
 // row by row), so the scroll bar follows once, after the batch.
 void TListBox::RowsChanged()
 {
+    if (pObserver)
+        pObserver->RowsChanged();
     nTop = std::clamp(nTop, 0, MaxTopIndex());
     viewport()->update();
     if (!bScrollSyncPending) {
@@ -523,6 +547,21 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     MoveCursor(std::clamp(target, 0, count - 1));
 }
 
+// The screen reader's focus is the cursor row, not the list box.
+void TListBox::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (pObserver)
+        pObserver->FocusIn();
+}
+
+void TListBox::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && pObserver)
+        pObserver->Renamed();
+}
+
 void TListBox::MoveCursor(int row)
 {
     // In a single-selection list box the selection moves with the cursor;
@@ -554,8 +593,7 @@ int TListBox::NextRowNamed(const QString& typed) const
     const int count = GetCount();
     for (int i = 1; i <= count; ++i) {
         const int row = (nCaret + i) % count;
-        const std::string* name = pOwner ? pOwner->LbItemName(nId, row) : nullptr;
-        if (begins(name ? *name : rows[row].text->first))
+        if (begins(ItemName(row)))
             return row;
     }
     return -1;

@@ -49,6 +49,14 @@ struct OWNERITEM {
     void* hItem = nullptr;     // the row's item handle
 };
 
+// What a screen reader is told of a row besides its name. Owner-drawn rows
+// hold none of it: their owner answers for them (LbItemInfo).
+struct LBITEMINFO {
+    int level = 0;            // depth in a tree, 1 for a top row; 0 in a flat list
+    int expansion = 0;        // 0 nothing below the row, 1 collapsed, 2 expanded
+    std::string description;  // what the row shows beside its name
+};
+
 // Cursor keys the list box leaves to its owner (LbVirtualKey).
 constexpr USHORT VK_LEFT = 0x15;
 constexpr USHORT VK_RIGHT = 0x17;
@@ -71,10 +79,31 @@ public:
     // item text. Owner-drawn rows carry a placeholder as their text, so
     // their owner names them.
     virtual const std::string* LbItemName(int id, int row) { (void)id; (void)row; return nullptr; }
+    // The rest of what a screen reader reads of a row; asked only while one
+    // runs, for the rows it looks at.
+    virtual void LbItemInfo(int id, int row, LBITEMINFO& info) { (void)id; (void)row; (void)info; }
     // A cursor key the list box does not act on itself (VK_LEFT, VK_RIGHT)
     // goes on to the owner, as a control passes on the keys it does not
     // use; true when the owner used it.
     virtual bool LbVirtualKey(int id, USHORT vk) { (void)id; (void)vk; return false; }
+};
+
+// What the list box reports to the interface through which screen readers
+// read it (tlistboxaccessible.h), once Qt has made that interface. Without a
+// screen reader a report sends nothing: a fill of 100,000 rows makes
+// 100,000 reports, and they must cost nothing measurable.
+class TListBoxObserver {
+public:
+    virtual ~TListBoxObserver() = default;
+    // Rows inserted or removed; the selection changed (row -1: many rows at
+    // once); the keyboard cursor moved; the list box took the focus or got
+    // a new window text; the list box is being destroyed.
+    virtual void RowsChanged() = 0;
+    virtual void SelectionChanged(int row) = 0;
+    virtual void CaretMoved() = 0;
+    virtual void FocusIn() = 0;
+    virtual void Renamed() = 0;
+    virtual void ListBoxGone() = 0;
 };
 
 class TListBox : public QAbstractScrollArea {
@@ -110,10 +139,19 @@ public:
     int DeleteString(int row);
     void ClearList();
     std::string GetString(int row) const;
+    // The name a row is known by: the owner's (LbItemName), else its text.
+    const std::string& ItemName(int row) const;
     void* GetItemData(int row) const;        // nullptr when none or no such row
     int SetItemData(int row, void* data);    // 0, or LIT_ERROR
     void SetItemHeight(int height);
     int GetItemHeight() const { return nItemHeight; }
+    // Screen readers are told the rows form a tree (with levels and
+    // expansion from LbItemInfo) rather than a list. The window text
+    // (WinSetWindowText) is the list box's name for them.
+    void SetAccessibleTree(bool on) { bAccessibleTree = on; }
+    bool IsAccessibleTree() const { return bAccessibleTree; }
+    void SetObserver(TListBoxObserver* observer) { pObserver = observer; }
+    TListBoxObserver* GetObserver() const { return pObserver; }
 
     // Selection. Every change, by the user or through these, is reported to
     // the owner as LN_SELECT; a call that changes nothing reports nothing.
@@ -158,6 +196,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -181,6 +221,9 @@ private:
     // Sets one row's bit; true when it changed. No notification.
     bool ChangeSel(int row, bool on);
     void Notify(int code, int row);
+    // LN_SELECT after a change of the selection (row -1: many rows), and the
+    // same for a screen reader.
+    void SelectionChanged(int row);
     void UpdateRow(int row);
     void RowsChanged();
     void SyncScrollBar();
@@ -211,4 +254,6 @@ private:
     int nCaret = 0;
     bool bScrollSyncPending = false;
     bool bSyncingScrollBar = false;
+    bool bAccessibleTree = false;
+    TListBoxObserver* pObserver = nullptr;
 };

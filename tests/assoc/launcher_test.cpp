@@ -20,9 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kRunError =
-    "There was an error running this program.  Check that path is correct or close some programs to free "
-    "up memory and try again.";
+constexpr const char* kCheckPath = ").  Check that path is correct and try again.";
 constexpr const char* kKeepOpen = "\"$0\" \"$@\"; exec \"$0\"";
 
 FILEENTRY Entry(const std::string& name, LONG kind)
@@ -91,25 +89,30 @@ TEST_F(Launcher, ProgramAndArgumentsByKind)
         const char* program;
         std::vector<std::string> args;
     };
+    // A document reaches its program as its Linux path.
     const Case cases[] = {
         {"C:\\WORK", "APP.EXE", KIND_EXE, "C:\\WORK\\APP.EXE", {}},
         {"C:\\WORK", "OLD.COM", KIND_COM, "C:\\WORK\\OLD.COM", {}},
         {"C:\\WORK", "GO.CMD", KIND_CMD, "CMD.EXE", {"/K", "C:\\WORK\\GO.CMD"}},
         {"C:\\WORK", "OLD.BAT", KIND_BAT, "COMMAND.COM", {"C:\\WORK\\OLD.BAT"}},
-        {"C:\\WORK", "README.TXT", KIND_OTHER, "E.EXE", {"C:\\WORK\\README.TXT"}},
-        {"C:\\WORK", "readme.txt", KIND_OTHER, "E.EXE", {"C:\\WORK\\readme.txt"}},
-        {"C:", "README.TXT", KIND_OTHER, "E.EXE", {"C:\\README.TXT"}},
+        {"C:\\WORK", "README.TXT", KIND_OTHER, "E.EXE", {dir_.path("WORK/README.TXT")}},
+        {"C:\\WORK", "readme.txt", KIND_OTHER, "E.EXE", {dir_.path("WORK/readme.txt")}},
+        {"C:", "README.TXT", KIND_OTHER, "E.EXE", {dir_.path("README.TXT")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LAUNCH launch;
-        ASSERT_TRUE(BuildLaunch(Entry(c.name, c.kind), c.dir, &launch));
+        ASSERT_EQ(BuildLaunch(Entry(c.name, c.kind), c.dir, &launch), LAUNCHPLAN::START);
         EXPECT_EQ(launch.program, c.program);
         EXPECT_EQ(launch.arguments, c.args);
     }
     LAUNCH launch;
-    EXPECT_FALSE(BuildLaunch(Entry("A.DOC", KIND_OTHER), "C:\\WORK", &launch));
-    EXPECT_FALSE(BuildLaunch(Entry("SUB", KIND_DIRECTORY), "C:\\WORK", &launch));
+    EXPECT_EQ(BuildLaunch(Entry("A.DOC", KIND_OTHER), "C:\\WORK", &launch), LAUNCHPLAN::DEFAULT_APP);
+    EXPECT_EQ(BuildLaunch(Entry("SUB", KIND_DIRECTORY), "C:\\WORK", &launch), LAUNCHPLAN::DIRECTORY);
+    Associations.Add(FILEASSOCIATION("LOG", "Log", "less \"-R", 6));
+    std::string error;
+    EXPECT_EQ(BuildLaunch(Entry("A.LOG", KIND_OTHER), "C:\\WORK", &launch, &error), LAUNCHPLAN::BAD_PROGRAM);
+    EXPECT_EQ(error, "a quote is not closed");
 }
 
 // Fault guarded: an association held three letters of extension, so "html"
@@ -135,7 +138,7 @@ TEST_F(Launcher, AssociationsMatchTheWholeExtensionOfTheEntry)
         FILEFINDBUF3 found;
         found.achName = c.name;
         LAUNCH launch;
-        const bool known = BuildLaunch(MakeFileEntry(found, false), "C:\\WORK", &launch);
+        const bool known = BuildLaunch(MakeFileEntry(found, false), "C:\\WORK", &launch) == LAUNCHPLAN::START;
         EXPECT_EQ(known, c.program != nullptr);
         if (known) {
             EXPECT_EQ(launch.program, c.program);
@@ -143,6 +146,8 @@ TEST_F(Launcher, AssociationsMatchTheWholeExtensionOfTheEntry)
     }
 }
 
+// Without xdg-open on PATH there is no default application either; the box
+// names the extension as stored and says why.
 TEST_F(Launcher, UnknownFileTypeNamesTheExtensionAsStored)
 {
     for (const char* name : {"README.TXT", "readme.txt", "NOEXT", "a.b.c"}) {
@@ -152,8 +157,10 @@ TEST_F(Launcher, UnknownFileTypeNamesTheExtensionAsStored)
         boxes.expect("Unknown File Type", MBID_OK);
         LaunchFileEntry(nullptr, entry, "C:\\DOCS");
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "There is currently no program associated with the '" + entry.extension
-                      + "' file extension.  Use the 'File | Associate' menu option and try again.");
+        EXPECT_EQ(boxes.shown()[0].text,
+                  "There is currently no program associated with the '" + entry.extension
+                      + "' file extension, and the desktop's default application could not be started (xdg-open: "
+                        "not found on PATH).  Use the 'File | Associate' menu option and try again.");
         EXPECT_EQ(boxes.shown()[0].flStyle, MB_OK | MB_ICONHAND);
     }
     ScriptedBoxes none;
@@ -186,6 +193,143 @@ TEST_F(Launcher, DocumentNameIsOneArgumentAndNoShellRuns)
     }
     for (const auto& e : fs::recursive_directory_iterator(dir_.root()))
         EXPECT_EQ(e.path().filename().string().rfind("PWNED", 0), std::string::npos) << e.path();
+}
+
+// The program field is split as a desktop entry's Exec line: quotes keep
+// blanks, field codes place the file, and a backslash outside quotes is a
+// character, so OS/2 paths stay whole.
+TEST_F(Launcher, ProgramFieldsSplitAsAnExecLine)
+{
+    dir_.createFile("MY TOOLS/E D.EXE", "");
+    const std::string file = "C:\\DOCS\\my doc.txt";
+    const std::string L = dir_.path("DOCS/my doc.txt");
+    struct Case {
+        std::string field;
+        std::string program;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"xterm -e less", "xterm", {"-e", "less", L}},
+        {"C:\\TOOLS\\E.EXE", "C:\\TOOLS\\E.EXE", {L}},
+        {"  spaced\tout  ", "spaced", {"out", L}},
+        {"\"/opt/My App/app\" --new-window", "/opt/My App/app", {"--new-window", L}},
+        {"gimp %f", "gimp", {L}},
+        {"app %U", "app", {L}},
+        {"app --file=%F -x", "app", {"--file=" + L, "-x"}},
+        {"app %i %c %k -v %m", "app", {"-v", L}},  // codes with nothing to stand for go, with their words
+        {"app 50%% \"100%\" %", "app", {"50%", "100%", "%", L}},  // no code inside quotes
+        {"sh -c 'less \"$0\"' %f", "sh", {"-c", "less \"$0\"", L}},
+        {R"(app "a \"b\" \$HOME \\ \n")", "app", {R"(a "b" $HOME \ \n)", L}},
+        {"app \"\" x", "app", {"", "x", L}},
+        {"app\"tail\"s 'x'y", "apptails", {"xy", L}},
+        {"C:\\MY TOOLS\\E D.EXE", "C:\\MY TOOLS\\E D.EXE", {file}},  // stored before fields took arguments
+        {dir_.path("MY TOOLS/E D.EXE"), dir_.path("MY TOOLS/E D.EXE"), {file}},
+        {"C:\\NO TOOLS\\X.EXE", "C:\\NO", {"TOOLS\\X.EXE", L}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        LAUNCH launch;
+        std::string error;
+        ASSERT_TRUE(SplitProgramField(c.field, file, &launch, &error)) << error;
+        EXPECT_EQ(launch.program, c.program);
+        EXPECT_EQ(launch.arguments, c.args);
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"app \"unclosed", "a quote is not closed"},
+        {"app 'unclosed", "a quote is not closed"},
+        {"\"\" x", "it names no program"},
+        {"   ", "it names no program"},
+        {"%i", "it names no program"},
+        {"app-%U x", "the file stands in the program's name"},
+        {"%f", "the file stands in the program's name"},
+    };
+    for (const auto& [field, why] : refused) {
+        SCOPED_TRACE(field);
+        LAUNCH launch;
+        std::string error;
+        EXPECT_FALSE(SplitProgramField(field, file, &launch, &error));
+        EXPECT_EQ(error, why);
+    }
+}
+
+// Fault guarded: "xterm -e less" was taken as the name of one program and
+// failed with the message about freeing memory.
+TEST_F(Launcher, AnAssociationWithArgumentsStartsItsProgramWithThem)
+{
+    InstallRecorder("path/xterm");
+    dir_.createFile("DOCS/notes.log", "x");
+    Associations.Add(FILEASSOCIATION("log", "Log", "xterm -e less", 6));
+    Associations.Add(FILEASSOCIATION("cfg", "Config", "xterm -T \"%f here\" -e vi %f", 6));
+    dir_.createFile("DOCS/a b.cfg", "x");
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    };
+    const Case cases[] = {
+        {"notes.log", {dir_.path("path/xterm"), "-e", "less", dir_.path("DOCS/notes.log")}},
+        {"a b.cfg", {dir_.path("path/xterm"), "-T", "%f here", "-e", "vi", dir_.path("DOCS/a b.cfg")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedBoxes boxes;  // no box
+        LaunchFileEntry(nullptr, Entry(c.name, KIND_OTHER), "C:\\DOCS");
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv, c.argv);
+    }
+    Associations.Add(FILEASSOCIATION("bad", "Broken", "xterm -e 'less", 6));
+    ScriptedBoxes boxes;
+    boxes.expect("Can't Run", MBID_OK);
+    LaunchFileEntry(nullptr, Entry("x.bad", KIND_OTHER), "C:\\DOCS");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The program of the 'bad' file extension can't be read: a quote is not "
+                                     "closed.  Use the 'File | Associate' menu option and try again.");
+    EXPECT_EQ(boxes.shown()[0].flStyle, MB_OK | MB_ICONHAND);
+    EXPECT_FALSE(dir_.exists("record"));
+}
+
+// A file without association opens in the desktop's default application:
+// the xdg-open found first on PATH, with the Linux path as its only
+// argument, in the directory the list shows.
+TEST_F(Launcher, AFileWithoutAssociationGoesToTheDesktopsDefaultApplication)
+{
+    dir_.createFile("DOCS/notes.h", "x");
+    dir_.createFile("DOCS/$(touch PWNED) -x.pdf", "x");
+    // A planted opener in the browsed directory is never the one that runs.
+    InstallRecorder("DOCS/xdg-open");
+    {
+        ScriptedBoxes boxes;
+        boxes.expect("Unknown File Type", MBID_OK);
+        LaunchFileEntry(nullptr, Entry("notes.h", KIND_OTHER), "C:\\DOCS");
+        EXPECT_FALSE(dir_.exists("record"));
+    }
+    dir_.createDir("later");
+    InstallRecorder("path/xdg-open");
+    InstallRecorder("later/xdg-open");
+    ScopedEnv both("PATH", (dir_.path("path") + ":" + dir_.path("later")).c_str());
+    for (const char* name : {"notes.h", "$(touch PWNED) -x.pdf"}) {
+        SCOPED_TRACE(name);
+        ScriptedBoxes boxes;  // no box
+        LaunchFileEntry(nullptr, Entry(name, KIND_OTHER), "C:\\DOCS");
+        auto record = Record();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->argv, (std::vector<std::string>{dir_.path("path/xdg-open"), dir_.path("DOCS/") + name}));
+        EXPECT_EQ(record->cwd, RealPath(dir_.path("DOCS")));
+    }
+    EXPECT_FALSE(dir_.exists("DOCS/PWNED"));
+
+    // One that is there but can not be started says why.
+    ::unlink(dir_.path("path/xdg-open").c_str());
+    dir_.createFile("path/xdg-open", "neither a binary nor a script");
+    ::chmod(dir_.path("path/xdg-open").c_str(), 0755);
+    ScriptedBoxes boxes;
+    boxes.expect("Unknown File Type", MBID_OK);
+    LaunchFileEntry(nullptr, Entry("notes.h", KIND_OTHER), "C:\\DOCS");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("could not be started (" + dir_.path("path/xdg-open")
+                                         + ": Exec format error)"),
+              std::string::npos)
+        << boxes.shown()[0].text;
 }
 
 TEST_F(Launcher, FindsProgramsByOs2PathLinuxPathWorkingDirectoryAndPath)
@@ -271,7 +415,10 @@ TEST_F(Launcher, AFailingProgramIsOfferedAWinOs2Start)
         boxes.expect("Can't Run", MBID_YES).expect("Can't Run", MBID_OK);
         LaunchFileEntry(nullptr, app, "C:\\WORK");
         ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.shown()[1].text, kRunError);
+        EXPECT_EQ(boxes.shown()[1].text,
+                  std::string("There was an error running x-terminal-emulator (no terminal emulator: neither "
+                              "x-terminal-emulator, $TERMINAL nor xterm was found")
+                      + kCheckPath);
         EXPECT_EQ(boxes.shown()[1].flStyle, MB_OK | MB_ICONHAND);
     }
     InstallTerminal("x-terminal-emulator");
@@ -290,13 +437,17 @@ TEST_F(Launcher, AFailingProgramIsOfferedAWinOs2Start)
     dir_.createFile("WORK/OLD.COM", "");
     Associations.Add(FILEASSOCIATION("TXT", "Text", "C:\\NOWHERE\\E.EXE", 6));
     dir_.createFile("WORK/README.TXT", "");
-    for (const FILEENTRY& entry : {Entry("OLD.COM", KIND_COM), Entry("README.TXT", KIND_OTHER)}) {
+    const std::pair<FILEENTRY, std::string> failing[] = {
+        {Entry("OLD.COM", KIND_COM), dir_.path("WORK/OLD.COM") + " (Permission denied"},
+        {Entry("README.TXT", KIND_OTHER), "C:\\NOWHERE\\E.EXE (No such file or directory"},
+    };
+    for (const auto& [entry, named] : failing) {
         SCOPED_TRACE(entry.name);
         ScriptedBoxes boxes;
         boxes.expect("Can't Run", MBID_OK);
         LaunchFileEntry(nullptr, entry, "C:\\WORK");
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, kRunError);
+        EXPECT_EQ(boxes.shown()[0].text, "There was an error running " + named + kCheckPath);
     }
 }
 

@@ -374,6 +374,16 @@ TEST_F(RunCmdDlg, StartsTheTypedProgramWithEachWordAsOneArgument)
         EXPECT_EQ(e.path().filename().string().rfind("PWNED", 0), std::string::npos) << e.path();
 }
 
+TEST_F(RunCmdDlg, AWordStartingWithTheTildeStartsAtTheHomeDirectory)
+{
+    ScopedEnv home("HOME", dir_.path("WORK").c_str());
+    dir_.createFile("WORK/notes.txt", "n");
+    ScriptedBoxes boxes;  // no box
+    EXPECT_EQ(RunLine("~/E.EXE ~/notes.txt ~ ~user a~b"), 1);
+    EXPECT_EQ(RecordedArgv(), (std::vector<std::string>{dir_.path("WORK/E.EXE"), dir_.path("WORK/notes.txt"),
+                                                        dir_.path("WORK"), "~user", "a~b"}));
+}
+
 TEST_F(RunCmdDlg, BatchFileRunsInTheCommandProcessor)
 {
     dir_.createFile("WORK/go.cmd", "true\n");
@@ -387,25 +397,35 @@ TEST_F(RunCmdDlg, BatchFileRunsInTheCommandProcessor)
 
 TEST_F(RunCmdDlg, EveryFailureIsReportedAndClosesTheDialog)
 {
+    dir_.createFile("WORK/notes.txt", "text");
+    dir_.createDir("WORK/SUB");
+    dir_.createFile("WORK/junk", "neither a binary nor a script");
+    fs::permissions(dir_.path("WORK/junk"), fs::perms::owner_all);
     std::string words32 = "E.EXE";
     for (int i = 1; i <= MAX_RUNWORDS; ++i)
         words32 += " a";
     struct Case {
         std::string line;
         const char* caption;
-        const char* text;
+        std::string text;
         ULONG icon;
     };
+    // What can not be started is named, with the system's reason.
+    const std::string check = ").  Check that path is correct and try again.";
     const Case cases[] = {
         {words32, "Can't Run Command", "Too many command line arguments!", MB_ICONEXCLAMATION},
         {"   ", "Can't Run Command", "Nothing to run.", MB_ICONEXCLAMATION},
-        {"NOSUCH.EXE a", "Can't Run",
-         "There was an error running this program.  Check that path is correct or close some programs to free up "
-         "memory and try again.",
+        {"NOSUCH.EXE a", "Can't Run", "There was an error running NOSUCH.EXE (No such file or directory" + check,
          MB_ICONHAND},
-        {"go.bat", "Can't Run",  // no terminal emulator for the command processor
-         "There was an error running this program.  Check that path is correct or close some programs to free up "
-         "memory and try again.",
+        {"notes.txt", "Can't Run", "There was an error running " + dir_.path("WORK/notes.txt") + " (Permission denied"
+         + check, MB_ICONHAND},
+        {"SUB", "Can't Run", "There was an error running " + dir_.path("WORK/SUB") + " (Is a directory" + check,
+         MB_ICONHAND},
+        {"junk", "Can't Run", "There was an error running " + dir_.path("WORK/junk") + " (Exec format error" + check,
+         MB_ICONHAND},
+        {"go.bat", "Can't Run",
+         "There was an error running x-terminal-emulator (no terminal emulator: neither x-terminal-emulator, "
+         "$TERMINAL nor xterm was found" + check,
          MB_ICONHAND},
     };
     for (const Case& c : cases) {

@@ -136,8 +136,8 @@ TEST_F(DialogCommands, ShowFileTypesRefillsWithHiddenEntriesOnlyWhenTicked)
     std::set<std::string> all{"A.TXT", "B.DOC", ".hidden", "SYS.DAT"};
     Start();
     SelectTreeRow(0);
-    EXPECT_EQ(Listed(), bSystem ? (std::set<std::string>{"A.TXT", "B.DOC"})
-                                : (std::set<std::string>{"A.TXT", "B.DOC", "SYS.DAT"}));
+    // The system attribute alone hides nothing.
+    EXPECT_EQ(Listed(), (std::set<std::string>{"A.TXT", "B.DOC", "SYS.DAT"}));
 
     CommandWithDialog(CM_SHOWFILETYPES, [](TDialog& d) {
         d.SetCheck(IDC_SHOWSYSHIDDEN, 1);
@@ -150,7 +150,7 @@ TEST_F(DialogCommands, ShowFileTypesRefillsWithHiddenEntriesOnlyWhenTicked)
         d.SetCheck(IDC_SHOWSYSHIDDEN, 0);
         d.Press(DID_OK);
     });
-    EXPECT_EQ(Listed(), std::set<std::string>{"A.TXT"});
+    EXPECT_EQ(Listed(), (std::set<std::string>{"A.TXT"}));
 
     // Cancel neither changes the settings nor refills.
     Select("A.TXT");
@@ -169,6 +169,44 @@ TEST_F(DialogCommands, ShowFileTypesRefillsWithHiddenEntriesOnlyWhenTicked)
     EXPECT_EQ(Listed(), all);
     if (!bSystem)
         GTEST_SKIP() << "no user extended attributes here: the system entry was checked as a plain one";
+}
+
+// With Show System/Hidden Objects ticked, .git still stayed out of the tree.
+TEST_F(DialogCommands, ShowFileTypesShowsHiddenDirectoriesInTheTreeKeepingWhatIsOpen)
+{
+    dir.createFile("proj/.git/HEAD", "ref");
+    dir.createDir("proj/src");
+    dir.createDir("other/inner");
+    Start();
+    SelectTreeRow(0);
+    PressEnterInTree();
+    SelectTreeRow(TreeRow("proj"));
+    PressEnterInTree();
+    ASSERT_NE(TreeRow("src"), -1);
+    auto shows = [&](bool hidden) {
+        CommandWithDialog(CM_SHOWFILETYPES, [hidden](TDialog& d) {
+            d.SetCheck(IDC_SHOWSYSHIDDEN, hidden ? 1 : 0);
+            d.Press(DID_OK);
+        });
+    };
+
+    shows(true);
+    ASSERT_NE(TreeRow(".git"), -1);
+    EXPECT_EQ(TreeRow(".git"), TreeRow("proj") + 1);  // sorted before src, below the open proj
+    EXPECT_NE(TreeRow("src"), -1);
+    EXPECT_EQ(TreeRow("inner"), -1);  // other was not open, and is not opened
+    EXPECT_EQ(TreeName(main->TreePane()->GetSelIndex()), "proj");
+    EXPECT_EQ(Listed(), (std::set<std::string>{".git", "src"}));
+
+    // Off again while .git itself is listed: its folder is listed instead.
+    SelectTreeRow(TreeRow(".git"));
+    ASSERT_EQ(Listed(), std::set<std::string>{"HEAD"});
+    shows(false);
+    EXPECT_EQ(TreeRow(".git"), -1);
+    EXPECT_NE(TreeRow("src"), -1);
+    EXPECT_EQ(TreeName(main->TreePane()->GetSelIndex()), "proj");
+    EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:\\proj'");
+    EXPECT_EQ(Listed(), std::set<std::string>{"src"});
 }
 
 TEST_F(DialogCommands, PartialDetailsMovesTheCheckMarkOnlyAfterOk)

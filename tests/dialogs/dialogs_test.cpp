@@ -1,9 +1,15 @@
 // The auxiliary dialogs on their own: create directory, properties, select
 // files, file mask and details, driven through their controls on real
 // temporary trees.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/dcreatedirdlg.h"
@@ -12,7 +18,9 @@
 #include "dialogs/dfilepropertiesdlg.h"
 #include "dialogs/dselfilesdlg.h"
 #include "fileops/formats.h"
+#include "model/entryorder.h"
 #include "model/fileentry.h"
+#include "model/listdir.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/dlgids.h"
 #include "tests/dialogs/dialogtest.h"
@@ -45,6 +53,8 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
     dir.createDir("WORK/OLD");
     dir.createDir("WORK/<i>tag");
     dir.createFile("WORK/AFILE");
+    dir.createDir("WORK/Dest");
+    dir.createDir("WORK/DEST");
     const std::string longName(256, 'n');  // one byte over the name limit of the file system
     struct Case {
         std::string typed;
@@ -65,6 +75,14 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
         {"<i>tag", 1, {"WORK/<i>tag"}, "Directory Found", "Directory C:\\WORK\\<i>tag already exists"},
         {longName, 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\" + longName + "'."},
         {"AFILE\\SUB", 0, {}, "Can't Create Dir.", "Unable to create directory 'C:\\WORK\\AFILE\\SUB'."},
+        // Linux paths, as on the command line; '/' separates a typed path.
+        {dir.path("d") + "/LX/Y", 1, {"d/LX", "d/LX/Y"}, "", ""},
+        {"SLASH/SUB", 1, {"WORK/SLASH", "WORK/SLASH/SUB"}, "", ""},
+        {"/nowhere/z", 0, {}, "Can't Create Dir.", "Directory /nowhere/z is not on any drive."},
+        // "dest" could be Dest or DEST: nothing is made, and the box says why.
+        {"dest\\new", 0, {}, "Can't Create Dir.",
+         "C:\\WORK\\dest\\new matches 2 names that differ only in letter case: C:\\WORK\\DEST, C:\\WORK\\Dest. "
+         "Type the name as it is written."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.substr(0, 20));
@@ -88,6 +106,7 @@ TEST(CreateDirDlg, MakesEveryLevelOrSaysWhy)
         }
     }
     EXPECT_FALSE(dir.exists("WORK/AFILE/SUB"));
+    EXPECT_FALSE(dir.exists("WORK/dest"));
 }
 
 TEST(CreateDirDlg, OkFollowsTheFieldAndCancelMakesNothing)
@@ -131,14 +150,14 @@ TEST(FilePropertiesDlg, SizeLineInDecimalKilobytesWith64BitSums)
 TEST(FilePropertiesDlg, ShowsOneEntryOrTheCountOfMany)
 {
     FILEENTRY one = Entry("REPORT.TXT", 3000000000ULL, FILE_HIDDEN | FILE_ARCHIVED);
-    one.date = ((1996 - 1980) << 9) | (2 << 5) | 26;
-    one.time = (14 << 11) | (5 << 5) | 4;
+    one.lastWrite = 825'343'508;  // 26 February 1996
     std::vector<FILEENTRY*> selection{&one};
     DFilePropertiesDlg single(nullptr, "C:\\WORK", selection, {});
     RunDialog(single, [&](TDialog& d) {
         EXPECT_EQ(d.GetItemText(IDC_PROPFILENAME), "File: REPORT.TXT");
         EXPECT_EQ(d.GetItemText(IDC_PROPSIZE), "Size: 3000000 KB");
-        EXPECT_EQ(d.GetItemText(IDC_PROPMODIFIED), "Modified: " + DateTimeText(one.date, one.time));
+        EXPECT_EQ(d.GetItemText(IDC_PROPMODIFIED), "Modified: " + DateTimeText(one.lastWrite));
+        EXPECT_EQ(d.GetItemText(IDC_PROPBYTES), "Exact size: 3000000000 bytes");
         EXPECT_EQ(d.GetItemText(IDC_PROPPATH), "Path: C:\\WORK");
         EXPECT_TRUE(d.IsItemShown(IDC_PROPFILENAME));
         EXPECT_TRUE(d.IsItemShown(IDC_PROPMODIFIED));
@@ -154,14 +173,81 @@ TEST(FilePropertiesDlg, ShowsOneEntryOrTheCountOfMany)
     DFilePropertiesDlg many(nullptr, "", three, {});
     RunDialog(many, [](TDialog& d) {
         EXPECT_EQ(d.GetItemText(IDC_PROPSIZE), "3 objects selected, 1 KB");
-        EXPECT_FALSE(d.IsItemShown(IDC_PROPFILENAME));
-        EXPECT_FALSE(d.IsItemShown(IDC_PROPMODIFIED));
+        EXPECT_EQ(d.GetItemText(IDC_PROPBYTES), "Exact size: 1800 bytes");
+        for (const int id : {IDC_PROPFILENAME, IDC_PROPMODIFIED, IDC_PROPOWNER, IDC_PROPGROUP, IDC_PROPMODE,
+                             IDC_PROPLINK})
+            EXPECT_FALSE(d.IsItemShown(id)) << id;
         EXPECT_EQ(d.GetItemText(IDC_PROPPATH), "Path");  // no directory given: the template's text stays
         // Only the first entry's attributes show.
         EXPECT_EQ(d.GetCheck(IDC_SYSTEM), 1);
         EXPECT_EQ(d.GetCheck(IDC_READONLY), 0);
         d.Press(DID_CANCEL);
     });
+}
+
+// "Size: 0 KB" was all a 74-byte file showed, with no owner, group or
+// permissions, and a file from 1970 showed 1/01/80.
+TEST(FilePropertiesDlg, ShowsWhatLinuxKeepsOfOneEntry)
+{
+    TestDir dir;
+    dir.createFile("WORK/notes.txt", std::string(74, 'n'));
+    ASSERT_EQ(::chmod(dir.path("WORK/notes.txt").c_str(), 0640), 0);
+    const LONGLONG stamps[] = {86'400 + 43'200, 7'263'000'000};  // 2 January 1970 and June 2200, at noon UTC
+    dir.createFile("WORK/future.txt", "f");
+    for (const auto& [name, stamp] : {std::pair{"notes.txt", stamps[0]}, std::pair{"future.txt", stamps[1]}}) {
+        const timespec times[2] = {{stamp, 0}, {stamp, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dir.path(std::string("WORK/") + name).c_str(), times, 0), 0);
+    }
+    dir.createSymlink("WORK/link", "notes.txt");
+    dir.createSymlink("WORK/dangling", "../nowhere");
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* grp = ::getgrgid(::getegid());
+    ASSERT_TRUE(user && grp);
+    const std::string owner = user->pw_name, groupName = grp->gr_name;
+
+    FILEENTRYLIST listed = ListDirectory("C:\\WORK", "*.*", false, SORT_NAME);
+    auto entry = [&](const std::string& name) {
+        for (auto& e : listed)
+            if (e->name == name)
+                return e.get();
+        ADD_FAILURE() << name << " not listed";
+        return listed.front().get();
+    };
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* mode;
+        const char* link;   // nullptr: no link line
+        const char* year;   // as the date text shows it
+    } cases[] = {
+        {"notes.txt", "Exact size: 74 bytes", "Permissions: rw-r-----", nullptr, "/70 "},
+        {"future.txt", "Exact size: 1 byte", nullptr, nullptr, "/00 "},
+        // A link shows what it points to, and where it points.
+        {"link", "Exact size: 74 bytes", "Permissions: rw-r-----", "Link to: notes.txt", "/70 "},
+        {"dangling", "Exact size: 0 bytes", nullptr, "Link to: ../nowhere (missing)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<FILEENTRY*> selection{entry(c.name)};
+        DFilePropertiesDlg dlg(nullptr, "C:\\WORK", selection, {});
+        RunDialog(dlg, [&](TDialog& d) {
+            EXPECT_EQ(d.GetItemText(IDC_PROPBYTES), c.bytes);
+            EXPECT_EQ(d.GetItemText(IDC_PROPOWNER), "Owner: " + owner);
+            EXPECT_EQ(d.GetItemText(IDC_PROPGROUP), "Group: " + groupName);
+            if (c.mode) {
+                EXPECT_EQ(d.GetItemText(IDC_PROPMODE), c.mode);
+            }
+            EXPECT_EQ(d.IsItemShown(IDC_PROPLINK), c.link != nullptr);
+            if (c.link) {
+                EXPECT_EQ(d.GetItemText(IDC_PROPLINK), c.link);
+            }
+            if (c.year) {
+                EXPECT_NE(d.GetItemText(IDC_PROPMODIFIED).find(c.year), std::string::npos)
+                    << d.GetItemText(IDC_PROPMODIFIED);
+            }
+            d.Press(DID_CANCEL);
+        });
+    }
 }
 
 TEST(FilePropertiesDlg, OkWritesTheTickedWordToEverySelectedEntry)

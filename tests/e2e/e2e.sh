@@ -18,10 +18,10 @@ mkdir -p "$outdir"
 # Only the X server started below is talked to.
 unset DISPLAY
 work=$(mktemp -d /tmp/dorvant-e2e-XXXXXX)
-xvfb_pid= wm_pid= app_pid=
+xvfb_pid= wm_pid= app_pid= helper_pids=
 
 cleanup() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do
+    for pid in $app_pid $helper_pids $wm_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     rm -rf "$work"
@@ -124,7 +124,14 @@ echo "alpha" > "$root/ALPHA/A.TXT"
 echo "readme" > "$root/README.TXT"
 echo "go" > "$root/GO.CMD"
 
-DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
+# A scenario may start a service the program needs (the accessibility bus),
+# add to the drive and give the program its command line in
+# scenario_NAME.before.sh beside this script.
+dorvant_args=()
+before_file=$(dirname "$0")/scenario_$scenario.before.sh
+[ -f "$before_file" ] && . "$before_file"
+
+DORVANT_DRIVES="C=$root" "$dorvant" "${dorvant_args[@]}" >"$work/dorvant.log" 2>&1 &
 app_pid=$!
 
 find_window() { xdotool search --onlyvisible --name '^Dorvant$' | head -n1 | grep .; }

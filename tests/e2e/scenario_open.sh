@@ -10,18 +10,7 @@
 
 [ -x "${ARGV_RECORDER:-}" ] || fail "ARGV_RECORDER does not name the recorder"
 
-# File/Exit from the keyboard; the pull-down is a window of its own.
-exit_run() {
-    count_windows() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
-    local before
-    before=$(count_windows)
-    xdotool key --window "$win" alt+f
-    until_ok 5 test "$(count_windows)" -gt "$before" || fail "the File pull-down did not open"
-    xdotool key x
-    until_ok 10 sh -c "! kill -0 $app_pid" || fail "dorvant still runs after File/Exit"
-    wait "$app_pid" || fail "exit status $?"
-    app_pid=
-}
+. "$(dirname "$0")/scenario_restart_common.sh"
 exit_run
 
 mkdir -p "$root/BIN"
@@ -31,11 +20,7 @@ echo "note" > "$root/ALPHA/MY NOTE.DOC"
 printf '[filetypes]\nType1=DOC,Document,C:\\BIN\\REC.EXE\n' > "$root/DORVANT.INI"
 
 record=$work/record
-ARGV_RECORD_FILE=$record DORVANT_DRIVES="C=$root" "$dorvant" >"$work/dorvant.log" 2>&1 &
-app_pid=$!
-until_ok 20 find_window || fail "the second run shows no window"
-win=$(find_window)
-xdotool windowactivate --sync "$win" || fail "window could not be activated"
+start_run ARGV_RECORD_FILE="$record"
 
 # Home selects C:, Return expands it, Down selects ALPHA, whose list is
 # INNER, A.TXT and MY NOTE.DOC: the document is the third row. The file

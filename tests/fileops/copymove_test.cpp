@@ -180,6 +180,43 @@ TEST_F(CopyMoveTest, RenamePatternAndBadFilename)
     }
 }
 
+// "*.md" to "*.mdown" once gave a.md its own name, asked "Replace file",
+// and Cancel then reported the whole move as failed.
+TEST_F(CopyMoveTest, APatternThatGivesAFileItsOwnNameLeavesItWithoutAQuestion)
+{
+    tree.createFile("S/a.md", "a");
+    tree.createFile("S/b.txt", "b");
+    tree.createSymlink("LINKED", tree.path("S"));
+    Selection sel;
+    sel.file("a.md").file("b.txt");
+    for (const char* target : {"C:\\S", "c:\\s", "C:\\LINKED"}) {
+        for (int op : {CM_COPY, CM_MOVE}) {
+            ScriptedBoxes boxes;  // any box fails the test
+            EXPECT_TRUE(Run(op, sel, target, "*.md")) << target;
+            EXPECT_EQ("a", tree.read("S/a.md")) << target;
+            EXPECT_EQ("b", tree.read("S/b.md")) << target;
+            ASSERT_EQ(op == CM_COPY, tree.exists("S/b.txt")) << target;
+            std::filesystem::remove(tree.path("S/b.md"));
+            tree.createFile("S/b.txt", "b");
+        }
+    }
+    // A change of letter case is a rename, and the longer extension is kept whole.
+    Selection one;
+    one.file("a.md");
+    {
+        ScriptedBoxes boxes;
+        EXPECT_TRUE(Run(CM_MOVE, one, "C:\\S", "*.MD"));
+    }
+    EXPECT_EQ((std::vector<std::string>{"a.MD", "b.txt"}), Listing(tree.path("S")));
+    Selection upper;
+    upper.file("a.MD");
+    {
+        ScriptedBoxes boxes;
+        EXPECT_TRUE(Run(CM_MOVE, upper, "C:\\S", "*.mdown"));
+    }
+    EXPECT_EQ("a", tree.read("S/a.mdown"));
+}
+
 TEST_F(CopyMoveTest, ACopyOrMoveOntoItselfLeavesTheFileWhole)
 {
     tree.createFile("S/A.TXT", "data");

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "fileops/confirm.h"
 #include "fileops/formats.h"
 #include "tests/support/testdir.h"
@@ -37,6 +42,58 @@ TEST(DateTimeText, Table)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, DateTimeText(c.date, c.time));
+}
+
+// The local time of the process decides the text; these stamps are read in
+// UTC so that the table holds on any machine.
+class UtcZone {
+public:
+    UtcZone()
+    {
+        if (const char* tz = std::getenv("TZ"))
+            old_ = tz;
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    ~UtcZone()
+    {
+        if (old_)
+            ::setenv("TZ", old_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
+// A file from 1970 showed 1/01/80, and one dated 2200 showed 12/31/07.
+TEST(DateTimeText, WholeStampsInAnyYear)
+{
+    UtcZone utc;
+    const struct { LONGLONG stamp; const char* text; } cases[] = {
+        {0, " 1/01/70  0:00:00 AM"},
+        {-1, "12/31/69 11:59:59 PM"},
+        {825'343'508, " 2/26/96  2:05:08 PM"},
+        {825'343'509, " 2/26/96  2:05:09 PM"},  // odd seconds: the stamp holds every second
+        {4'354'819'199, "12/31/07 11:59:59 PM"},
+        {4'354'819'200, " 1/01/08  0:00:00 AM"},  // 2108: past what the packed date can hold
+        {7'258'118'400, " 1/01/00  0:00:00 AM"},  // 2200
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, DateTimeText(c.stamp)) << c.stamp;
+}
+
+TEST(PermissionText, Table)
+{
+    const struct { ULONG mode; const char* text; } cases[] = {
+        {0755, "rwxr-xr-x"}, {0640, "rw-r-----"}, {0, "---------"}, {0777, "rwxrwxrwx"},
+        {04755, "rwsr-xr-x"}, {04644, "rwSr--r--"}, {02750, "rwxr-s---"}, {02640, "rw-r-S---"},
+        {01777, "rwxrwxrwt"}, {01776, "rwxrwxrwT"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, PermissionText(c.mode)) << std::oct << c.mode;
 }
 
 TEST(FileSizeAndDate, FoundOnlyForPlainFiles)

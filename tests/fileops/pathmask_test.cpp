@@ -20,7 +20,23 @@ TEST(MakeTargetName, Table)
         {"C:\\D\\REPORT.TXT", "?????.*", true, "C:\\D\\REPOR.TXT"},
         {"C:\\D\\REPORT.TXT", "*.*", true, "C:\\D\\REPORT.TXT"},
         {"C:\\D\\REPORT.TXT", "NEW.TXT", true, "C:\\D\\NEW.TXT"},
-        {"C:\\D\\REPORT.TXT", "LONGERNAME.TXT", true, "C:\\D\\LONGERNAME"},
+        // Literal characters are copied whole, not cut to the source
+        // name's length ("a.txt" with "*.text" became "a.tex").
+        {"C:\\D\\REPORT.TXT", "LONGERNAME.TXT", true, "C:\\D\\LONGERNAME.TXT"},
+        {"C:\\D\\a.txt", "*.text", true, "C:\\D\\a.text"},
+        {"C:\\D\\a.md", "*.mdown", true, "C:\\D\\a.mdown"},
+        {"C:\\D\\AB", "ABCD", true, "C:\\D\\ABCD"},
+        {"C:\\D\\A.T", "*.TXT", true, "C:\\D\\A.TXT"},
+        {"C:\\D\\a.md", "*_old.txt", true, "C:\\D\\a_old.txt"},
+        {"C:\\D\\a.txt", "*_old", true, "C:\\D\\a_old"},
+        {"C:\\D\\a.txt", "*.*_bak", true, "C:\\D\\a.txt_bak"},
+        {"C:\\D\\README", "*.T?T", true, "C:\\D\\README.TT"},
+        // "?" of the base stops at the source's dot: the extension does not
+        // leak into the new base.
+        {"C:\\D\\A.TXT", "???.*", true, "C:\\D\\A.TXT"},
+        {"C:\\D\\AB.TXT", "??????????.*", true, "C:\\D\\AB.TXT"},
+        {"C:\\D\\A.TXT", "ABCD*.Y", true, "C:\\D\\ABCD.Y"},
+        {"C:\\D\\a.tgz", "*.tar.gz", false, "Invalid target filename"},
         {"C:\\D\\REPORT.TXT", "A.B.C", false, "Invalid target filename"},
         {"C:\\D\\README", "*.TXT", true, "C:\\D\\README.TXT"},
         {"C:\\D\\README", "*.*", true, "C:\\D\\README."},
@@ -31,9 +47,6 @@ TEST(MakeTargetName, Table)
         {"REPORT.TXT", "", false, "Missing full directory in source."},
         // Case is kept from where each character comes.
         {"C:\\D\\report.txt", "*.Bak", true, "C:\\D\\report.Bak"},
-        // A pattern character past the end of a dotted source name is dropped.
-        {"C:\\D\\AB", "ABCD", true, "C:\\D\\AB"},
-        {"C:\\D\\A.T", "*.TXT", true, "C:\\D\\A.T"},
         {"C:\\D\\REPORT.TXT", "", true, "C:\\D\\"},
     };
     for (const TargetNameCase& c : cases) {
@@ -58,10 +71,31 @@ TEST(NameMatchesMask, Table)
         {"REPORT.TXT", "report.txt", true}, {"REPORT.TXT", "R?????.TXT", true},
         {"REPORT.TXT", "*", false},      {"REPORT.TXT", "*.DOC", false},
         {"README", "*", true},           {"README", "*.*", false},
-        {"AB", "ABCD", true},            {"A.T", "*.TXT", true},
+        // The literal text of the mask counts in full.
+        {"AB", "ABCD", false},           {"A.T", "*.TXT", false},
+        {"ABCD", "ABCD", true},          {"a.text", "*.txt", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.match, NameMatchesMask(c.name, c.mask)) << c.name << " ~ " << c.mask;
+}
+
+TEST(RenameKeepsFile, SameNameInTheSameDirectoryHoweverWritten)
+{
+    TestDir tree;
+    tree.createFile("S/a.md");
+    tree.createDir("T");
+    tree.createSymlink("LINKED", tree.path("S"));
+    const struct { const char* target; bool keeps; } cases[] = {
+        {"C:\\S\\a.md", true},
+        {"c:\\s\\a.md", true},       // the directory typed in another case
+        {"C:\\LINKED\\a.md", true},  // or reached through a link
+        {"C:\\S\\A.md", false},      // a change of case is a rename
+        {"C:\\S\\a.mdown", false},
+        {"C:\\T\\a.md", false},
+        {"C:\\MISSING\\a.md", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.keeps, RenameKeepsFile("C:\\S\\a.md", c.target)) << c.target;
 }
 
 TEST(RelativeToBase, RemainderOrFailure)
@@ -126,6 +160,29 @@ TEST_F(DestinationTest, CompletionOfTheTargetDirectory)
         std::string dir = c.dir;
         EXPECT_EQ(c.state, CompleteTargetDirectory(&dir, "C:\\CUR")) << c.dir;
         EXPECT_EQ(c.completed, dir) << c.dir;
+    }
+}
+
+TEST_F(DestinationTest, LinuxPathsAndNamesOfSeveralDirectories)
+{
+    tree.createDir("CUR/Dest");
+    tree.createDir("CUR/DEST");
+    const struct { std::string text; std::string dir; const char* pattern; TargetState state; std::string completed; } cases[] = {
+        {tree.path("BACKUP"), "C:\\BACKUP", "", TargetState::Exists, "C:\\BACKUP"},
+        {tree.path("d/e") + "/*.BAK", "D:\\e", "*.BAK", TargetState::Exists, "D:\\e"},
+        {"SUB/", "SUB", "", TargetState::Exists, "C:\\CUR\\SUB"},
+        {"/srv/x", "/srv/x", "", TargetState::NotOnDrive, "/srv/x"},
+        // "dest" is no rename pattern beside Dest and DEST, and no directory to make.
+        {"dest", "dest", "", TargetState::Ambiguous, "C:\\CUR\\dest"},
+        {"Dest", "Dest", "", TargetState::Exists, "C:\\CUR\\Dest"},
+    };
+    for (const auto& c : cases) {
+        std::string dir, pattern;
+        SplitDestination(c.text, "C:\\CUR", &dir, &pattern);
+        EXPECT_EQ(c.dir, dir) << c.text;
+        EXPECT_EQ(c.pattern, pattern) << c.text;
+        EXPECT_EQ(c.state, CompleteTargetDirectory(&dir, "C:\\CUR")) << c.text;
+        EXPECT_EQ(c.completed, dir) << c.text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -254,8 +255,8 @@ const CopyMoveCase kCopyMoveCases[] = {
      {{"Invalid Target Directory", "Invalid drive Q:", MB_OK, MBID_OK}}, 0, {{"W/A.TXT", "aaaaa"}}, {}},
     {"an existing SUB is the target directory", CM_COPY, {"A.TXT", "B.TXT"}, "SUB", kAllOff, {}, 1,
      {{"W/SUB/A.TXT", "aaaaa"}, {"W/SUB/B.TXT", "bbb"}}, {}},
-    {"a missing SUBX is a rename pattern, cut to each name's length", CM_COPY, {"A.TXT", "AB"}, "SUBX", kAllOff,
-     {}, 1, {{"W/SUBX", "aaaaa"}, {"W/SU", "xy"}, {"W/A.TXT", "aaaaa"}}, {"W/SUB/A.TXT"}},
+    {"a missing SUBX is a rename pattern, given whole to every name", CM_COPY, {"A.TXT", "AB"}, "SUBX", kAllOff,
+     {}, 1, {{"W/SUBX", "xy"}, {"W/AB", "xy"}, {"W/A.TXT", "aaaaa"}}, {"W/SUB/A.TXT", "W/SU"}},
     {"move of one file to a new name renames it", CM_MOVE, {"A.TXT"}, "NEW.TXT", kAllOff, {}, 1,
      {{"W/NEW.TXT", "aaaaa"}}, {"W/A.TXT"}},
     {"two files moved onto one name: the second asks, Yes replaces", CM_MOVE, {"A.TXT", "B.TXT"}, "NEW.TXT",
@@ -361,6 +362,57 @@ TEST(FileChangeDlg, DeleteAsksByTheSwitchesAndRemovesTrees)
     }
 }
 
+// With Delete to Trash on, the question says where the entries go, counts
+// the selected entries with everything in them, and an empty directory
+// goes too; nothing is deleted.
+TEST(FileChangeDlg, DeleteToTrashMovesTheSelectionIntoTheTrash)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> selected;
+        Switches switches;
+        std::vector<ExpectedBox> boxes;
+        int result;
+        std::vector<std::string> trashed;
+    };
+    const Case cases[] = {
+        {"Yes trashes files and whole trees", {"A.TXT", "TREE/"}, kDefaults,
+         {{"Confirm Delete", "Are you sure you want to delete 2 objects (7 bytes) from C:\\W to the Trash?",
+           MB_YESNOCANCEL, MBID_YES}},
+         1, {"A.TXT", "TREE"}},
+        {"No trashes nothing", {"A.TXT"}, kDefaults, {{"Confirm Delete", "", MB_YESNOCANCEL, MBID_NO}}, 2, {}},
+        {"all switches off: no question", {"B.TXT"}, kAllOff, {}, 1, {"B.TXT"}},
+        {"an empty directory", {"EMPTY/"}, kDefaults,
+         {{"Confirm Delete", "Are you sure you want to delete 1 object (0 bytes) from C:\\W to the Trash?",
+           MB_YESNOCANCEL, MBID_YES}},
+         1, {"EMPTY"}},
+        {"Cancel in the engine", {"GONE.TXT"}, kAllOff,
+         {{"File Not Found", "", MB_YESNOCANCEL, MBID_CANCEL}, {"Delete Failed", "Can't delete files!", MB_OK | MB_ICONHAND, MBID_OK}},
+         0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene fresh;
+        bDeleteToTrash = 1;
+        std::vector<std::string> onDisk;
+        for (const std::string& name : c.selected) {
+            if (name == "GONE.TXT")
+                fresh.selection.file(name);  // listed, then removed by another program
+            else
+                onDisk.push_back(name);
+        }
+        EXPECT_EQ(c.result, fresh.RunOk(CM_DELETE, onDisk, "", c.switches, c.boxes));
+        const std::string trash = fresh.dir.dataHome() + "/Trash";
+        for (const char* entry : {"A.TXT", "B.TXT", "TREE", "EMPTY"}) {
+            const std::string name = entry;
+            const bool goes = std::find(c.trashed.begin(), c.trashed.end(), name) != c.trashed.end();
+            EXPECT_EQ(fresh.dir.exists("W/" + name), !goes) << name;
+            EXPECT_EQ(std::filesystem::exists(trash + "/files/" + name), goes) << name;
+            EXPECT_EQ(std::filesystem::exists(trash + "/info/" + name + ".trashinfo"), goes) << name;
+        }
+    }
+}
+
 TEST(FileChangeDlg, CancelInsideTheDeleteEngineIsReported)
 {
     Scene s;
@@ -381,6 +433,59 @@ TEST(FileChangeDlg, CancelInsideTheDeleteEngineIsReported)
 // The To field was read to its first 255 characters: moving two files to
 // an existing directory with a longer path left one file, named after the
 // first letters of the last component, in its parent.
+// "/home/ann/dest" typed as the target was taken as a name below the current
+// directory; "dest" beside Dest and DEST asked "does not exist. Create?" and
+// then failed on every file.
+TEST(FileChangeDlg, LinuxPathsAndAmbiguousNamesAsTheDestination)
+{
+    const struct {
+        const char* what;
+        const char* typed;  // "@" stands for the Linux path of D:
+        std::vector<ExpectedBox> boxes;
+        int result;
+        const char* copied;  // where A.TXT lands, or nullptr
+    } cases[] = {
+        {"an existing directory on D:", "@/OLD", {}, DFileChangeDlg::RESULT_DONE, "d/OLD/A.TXT"},
+        {"a pattern in it", "@/OLD/*.BAK", {}, DFileChangeDlg::RESULT_DONE, "d/OLD/A.BAK"},
+        {"a new one, made after the question", "@/NEW/",
+         {{"Confirm Directory Create", "Destination directory D:\\NEW does not exist. Create?", MB_YESNOCANCEL,
+           MBID_YES}},
+         DFileChangeDlg::RESULT_DONE, "d/NEW/A.TXT"},
+        {"on no drive", "/nowhere/at/all",
+         {{"Invalid Target Directory", "Directory /nowhere/at/all is not on any drive.",
+           MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"a name of two directories", "D:\\dest",
+         {{"Ambiguous Name",
+           "D:\\dest matches 2 names that differ only in letter case: D:\\DEST, D:\\Dest. Type the name as it "
+           "is written.",
+           MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"the same as a Linux path", "@/dest/", {{"Ambiguous Name", "", MB_OK | MB_ICONEXCLAMATION, MBID_OK}},
+         DFileChangeDlg::RESULT_FAILED, nullptr},
+        {"the name written exactly", "@/Dest", {}, DFileChangeDlg::RESULT_DONE, "d/Dest/A.TXT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        s.dir.createDir("d/Dest");
+        s.dir.createDir("d/DEST");
+        std::string typed = c.typed;
+        if (typed[0] == '@')
+            typed = s.dir.path("d") + typed.substr(1);
+        EXPECT_EQ(c.result, s.RunOk(CM_COPY, {"A.TXT"}, typed, kAllOff, c.boxes));
+        if (c.copied) {
+            EXPECT_EQ("aaaaa", s.dir.read(c.copied));
+        } else {
+            // Nothing made on D: beside what was there.
+            EXPECT_EQ((std::vector<std::string>{"DEST", "Dest", "OLD"}), Listing(s.dir.path("d")));
+        }
+        // Nothing lands below the current directory.
+        EXPECT_EQ((std::vector<std::string>{"A.TXT", "AB", "B.TXT", "EMPTY", "SUB", "TREE"}),
+                  Listing(s.dir.path("W")));
+    }
+}
+
 TEST(FileChangeDlg, TheWholeDestinationIsRead)
 {
     Scene s;

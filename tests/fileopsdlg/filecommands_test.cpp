@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "fileops/confirm.h"
 #include "platform/pm/pmdlg.h"
@@ -115,6 +117,43 @@ TEST_F(FileCommandsTest, ConfirmationSwitchesGovernTheCommandsQuestions)
     EXPECT_TRUE(dir.exists("SUB/A.TXT"));
     EXPECT_FALSE(dir.exists("A.TXT"));
     EXPECT_TRUE(boxes->shown().empty());
+}
+
+// Options, Delete to Trash: a check mark in the menu, kept in the profile
+// from one run to the next, and with it on Del puts the selection into the
+// trash. Off, it leaves nothing in the profile.
+TEST_F(FileCommandsTest, DeleteToTrashIsAMenuSwitchKeptInTheProfile)
+{
+    dir.createFile("A.TXT", "aaaaa");
+    const std::string profile = dir.configHome() + "/dorvant/DORVANT.INI";
+    Start();
+    EXPECT_FALSE(MenuChecked(CM_DELETETOTRASH));
+    Command(CM_DELETETOTRASH);
+    EXPECT_TRUE(MenuChecked(CM_DELETETOTRASH));
+    EXPECT_EQ(1, bDeleteToTrash);
+    Stop();
+    std::stringstream kept;
+    kept << std::ifstream(profile).rdbuf();
+    EXPECT_EQ("[options]\nDeleteToTrash=1\n", kept.str());
+
+    bDeleteToTrash = 0;
+    Start();
+    EXPECT_TRUE(MenuChecked(CM_DELETETOTRASH));
+    SelectFiles(0, {"A.TXT"});
+    boxes->expect("Confirm Delete", MBID_YES);
+    TDialog::QueueTestScript([](TDialog& d) { d.Press(DID_OK); });
+    Command(CM_DELETE);
+    ASSERT_EQ(1u, boxes->shown().size());
+    EXPECT_EQ("Are you sure you want to delete 1 object (5 bytes) from C: to the Trash?", boxes->shown()[0].text);
+    EXPECT_FALSE(dir.exists("A.TXT"));
+    EXPECT_EQ(-1, FileRow("A.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(dir.dataHome() + "/Trash/files/A.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(dir.dataHome() + "/Trash/info/A.TXT.trashinfo"));
+
+    Command(CM_DELETETOTRASH);
+    EXPECT_FALSE(MenuChecked(CM_DELETETOTRASH));
+    Stop();
+    EXPECT_FALSE(std::filesystem::exists(profile)) << "an empty profile is no file";
 }
 
 // Delete in a directory whose list is empty offers to remove it; the tree

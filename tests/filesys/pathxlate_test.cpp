@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
+#include "platform/filesys/typedpath.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -165,6 +168,72 @@ TEST(PathTranslate, FromLinuxLongestRootWins)
     EXPECT_EQ(DosFromLinuxPath(dir.root(), &os2), NO_ERROR);
     EXPECT_EQ(os2, "C:");
     EXPECT_EQ(DosFromLinuxPath(dir.root() + "-other/x", &os2), ERROR_PATH_NOT_FOUND);
+}
+
+// Paths a person types: Linux forms in the path fields, as on the command line.
+TEST(TypedPath, LinuxFormsBecomeTheDrivePathThatHoldsThem)
+{
+    TestDir dir("D=sub/d");
+    dir.createDir("sub/d/home");
+    const std::string home = dir.path("sub/d/home");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    const struct {
+        std::string typed;
+        APIRET rc;
+        std::string os2;
+    } cases[] = {
+        {dir.path("sub/x"), NO_ERROR, "C:\\sub\\x"},
+        {dir.path("sub/d/e/f.txt"), NO_ERROR, "D:\\e\\f.txt"},  // the longest root wins
+        {dir.path("sub/d/"), NO_ERROR, "D:\\"},                   // the separator at the end stays
+        {dir.path("sub/d/e/../g"), NO_ERROR, "D:\\g"},
+        {dir.root() + "//sub///x/.", NO_ERROR, "C:\\sub\\x"},
+        {dir.path("sub/*.bak"), NO_ERROR, "C:\\sub\\*.bak"},
+        {"~", NO_ERROR, "D:\\home"},
+        {"~/x/", NO_ERROR, "D:\\home\\x\\"},
+        {"/nowhere/x", ERROR_PATH_NOT_FOUND, "/nowhere/x"},
+        {dir.root() + "-other", ERROR_PATH_NOT_FOUND, dir.root() + "-other"},
+        // Drive paths keep their meaning; '/' separates there too.
+        {"C:\\A", NO_ERROR, "C:\\A"},
+        {"sub/x", NO_ERROR, "sub\\x"},
+        {"\\x", NO_ERROR, "\\x"},
+        {"~user/x", NO_ERROR, "~user\\x"},
+    };
+    for (const auto& c : cases) {
+        std::string os2 = "stale";
+        EXPECT_EQ(TypedPathToOs2(c.typed, &os2), c.rc) << c.typed;
+        EXPECT_EQ(os2, c.os2) << c.typed;
+    }
+    EXPECT_EQ(HomeExpanded("~"), home);
+    EXPECT_EQ(HomeExpanded("~/notes"), home + "/notes");
+    for (const char* word : {"~user", "a~", "x/~/y", ""})
+        EXPECT_EQ(HomeExpanded(word), word);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    if (!oldHome)
+        ::unsetenv("HOME");
+}
+
+TEST(TypedPath, CaseVariantsNameWhatAnAmbiguousNameCouldMean)
+{
+    TestDir dir;
+    for (const char* d : {"W/Dest", "W/DEST", "W/only", "W/Both/x"})
+        dir.createDir(d);
+    const std::vector<std::string> dest{"C:\\W\\DEST", "C:\\W\\Dest"};
+    const struct {
+        const char* path;
+        std::vector<std::string> variants;
+    } cases[] = {
+        {"C:\\W\\dest", dest},
+        {"c:\\w\\dest\\new", dest},  // a unique match on the way is followed
+        {"C:\\W\\Dest", {}},           // written exactly: no doubt
+        {"C:\\W\\ONLY\\new", {}},
+        {"C:\\W\\none", {}},
+        {"C:\\W\\both\\X", {}},
+        {"Q:\\x", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CaseVariantsOf(c.path), c.variants) << c.path;
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST(Search, DosAttribExtendedAttribute)
     EXPECT_EQ(Names(Search("C:\\*", 0)), (std::set<std::string>{"arc"}));
 }
 
-TEST(Search, PackedDatesInLocalTimeClamped)
+TEST(Search, PackedDatesInLocalTimeClampedTheStampNot)
 {
     TestDir dir;
     dir.createFile("old");
@@ -208,6 +208,12 @@ TEST(Search, PackedDatesInLocalTimeClamped)
     EXPECT_EQ(all["future"].fdateLastWrite, 31 | (12 << 5) | (127 << 9));
     EXPECT_EQ(all["known"].fdateLastWrite, 9 | (3 << 5) | ((2024 - 1980) << 9));
     EXPECT_EQ(all["known"].ftimeLastWrite, (59 / 2) | (37 << 5) | (14 << 11));
+    // The stamp beside the words is the disk's, before 1980 and after 2107.
+    EXPECT_EQ(all["old"].tLastWrite, 0);
+    EXPECT_EQ(all["future"].tLastWrite, 7000000000);
+    FILESTATUS3 info;
+    ASSERT_EQ(DosQueryPathInfo("C:\\future", FIL_STANDARD, &info), NO_ERROR);
+    EXPECT_EQ(info.tLastWrite, 7000000000);
 }
 
 TEST(Search, PackedTimesAgreeWithLocalTimeAcrossMinutes)

@@ -253,7 +253,10 @@ TEST_F(OpenEntryTest, FilesStartByKindAndExtension)
     Install("WORK/TOOL.COM");
     const std::string work = dir.path("WORK/");
     const std::string unknown = "There is currently no program associated with the '";
-    const std::string unknownEnd = "' file extension.  Use the 'File | Associate' menu option and try again.";
+    const std::string unknownEnd = "' file extension, and the desktop's default application could not be started "
+                                   "(xdg-open: not found on PATH).  Use the 'File | Associate' menu option and try "
+                                   "again.";
+    const std::string opener = dir.path("path/xdg-open");
     const std::vector<std::string> keepOpen = {Terminal(), "-e", "/bin/sh", "-c"};
 
     struct Case {
@@ -262,12 +265,16 @@ TEST_F(OpenEntryTest, FilesStartByKindAndExtension)
         std::string message;             // the "Unknown File Type" text, or none
         std::vector<std::string> argv;   // what was started; front elements only when prefix
         bool prefix = false;
+        bool withOpener = false;         // xdg-open on PATH: the desktop's default application
     };
     const Case cases[] = {
         {"README.TXT", false, unknown + "TXT" + unknownEnd, {}},
         {"readme.txt", false, unknown + "txt" + unknownEnd, {}},
         {"NOEXT", false, unknown + unknownEnd, {}},
         {"NOEXT", true, unknown + unknownEnd, {}},
+        {"README.TXT", false, "", {opener, work + "README.TXT"}, false, true},
+        {"NOEXT", false, "", {opener, work + "NOEXT"}, false, true},
+        {"README.TXT", true, "", {Recorder(), work + "README.TXT"}, false, true},
         {"README.TXT", true, "", {Recorder(), work + "README.TXT"}},
         {"readme.txt", true, "", {Recorder(), work + "readme.txt"}},
         {"RUN.EXE", false, "", {work + "RUN.EXE"}},
@@ -282,6 +289,12 @@ TEST_F(OpenEntryTest, FilesStartByKindAndExtension)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(HowName(how)) + " / " + c.name + (c.associateTxt ? " / TXT associated" : ""));
             Associations.Flush();
+            // Written afresh only when gone: a copy over the one that ran
+            // last may find it still running.
+            if (!c.withOpener)
+                fs::remove(opener);
+            else if (!fs::exists(opener))
+                Install("path/xdg-open");
             if (c.associateTxt)
                 Associations.Add(FILEASSOCIATION("TXT", "Text", kRecorderProgram, KIND_OTHER));
             ExpectBoxes();
@@ -338,7 +351,9 @@ TEST_F(OpenEntryTest, FailingProgramIsOfferedAWinOs2StartOthersGetTheError)
     ExpectBoxes();
     boxes->expect("Can't Run", MBID_OK);
     Open("OLD.COM", How::Enter);
-    ExpectOneBox(MSG_RUN_ERROR, MB_OK | MB_ICONHAND);
+    ExpectOneBox("There was an error running " + dir.path("WORK/OLD.COM")
+                     + " (Permission denied).  Check that path is correct and try again.",
+                 MB_OK | MB_ICONHAND);
 }
 
 TEST_F(OpenEntryTest, WithTwoEntriesSelectedFilesStayClosedDirectoriesAreEntered)

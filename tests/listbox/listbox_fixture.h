@@ -43,12 +43,18 @@ public:
     int rowHeight = 18;
     bool drawsHighlight = true;  // sets fsStateOld = fsState, as the program does
     std::vector<std::string> names;  // the rows' names, when the owner gives them
+    std::vector<LBITEMINFO> infos;   // what a screen reader reads besides
     std::vector<USHORT> keys;        // the cursor keys handed on, all taken
 
     void LbNotify(int id, int code, int row) override { notes.push_back({id, code, row}); }
     const std::string* LbItemName(int, int row) override
     {
         return row < static_cast<int>(names.size()) ? &names[row] : nullptr;
+    }
+    void LbItemInfo(int, int row, LBITEMINFO& info) override
+    {
+        if (row < static_cast<int>(infos.size()))
+            info = infos[row];
     }
     bool LbVirtualKey(int, USHORT vk) override
     {

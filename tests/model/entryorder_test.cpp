@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,8 +9,8 @@
 
 namespace {
 
-FILEENTRY Entry(const std::string& name, LONG kind = KIND_OTHER, ULONGLONG size = 0,
-                USHORT date = 0, USHORT time = 0)
+FILEENTRY Entry(const std::string& name, std::int8_t kind = KIND_OTHER, ULONGLONG size = 0,
+                LONGLONG lastWrite = 0)
 {
     FILEENTRY e;
     e.name = name;
@@ -17,8 +18,7 @@ FILEENTRY Entry(const std::string& name, LONG kind = KIND_OTHER, ULONGLONG size 
     e.extension = dot == std::string::npos ? "" : name.substr(dot + 1);
     e.kind = kind;
     e.size = size;
-    e.date = date;
-    e.time = time;
+    e.lastWrite = lastWrite;
     return e;
 }
 
@@ -64,7 +64,7 @@ TEST(EntryOrder, StableSortAndOrderedInsertGiveTheInsertionOrder)
     // 0x7F (which sort before ASCII) are frequent, and long runs alike.
     const std::string letters = "aAb.\xE4";
     const ULONGLONG sizes[] = {0, 1, 2, 0x7FFFFFFFULL, 0x80000000ULL, 5'000'000'000ULL};
-    const USHORT words[] = {0, 1, 0x5A21, 0x8000, 0xFFFF};
+    const LONGLONG stamps[] = {0, 1, -1, 1'000'000'000, INT64_MIN, INT64_MAX};
     for (int round = 0; round < 200; ++round) {
         std::vector<FILEENTRY> entries;
         const int n = 1 + static_cast<int>(rng() % 60);
@@ -77,7 +77,7 @@ TEST(EntryOrder, StableSortAndOrderedInsertGiveTheInsertionOrder)
             for (int k = 0; k < len; ++k)
                 name += letters[rng() % letters.size()];
             FILEENTRY e = Entry(name, rng() % 4 == 0 ? KIND_DIRECTORY : KIND_OTHER,
-                                sizes[rng() % 6], words[rng() % 5], words[rng() % 5]);
+                                sizes[rng() % 6], stamps[rng() % 6]);
             entries.push_back(e);
         }
         std::vector<FILEENTRY*> input;
@@ -101,8 +101,8 @@ TEST(EntryOrder, StableSortAndOrderedInsertGiveTheInsertionOrder)
 TEST(EntryOrder, DirectoriesFirstUnderEveryKey)
 {
     std::vector<FILEENTRY> entries = {
-        Entry("a.txt", KIND_OTHER, 900, 0x5000, 1), Entry("ZDIR", KIND_DIRECTORY),
-        Entry("b", KIND_EXE, 50, 0x6000, 2), Entry("Adir.x", KIND_DIRECTORY),
+        Entry("a.txt", KIND_OTHER, 900, 100), Entry("ZDIR", KIND_DIRECTORY),
+        Entry("b", KIND_EXE, 50, 200), Entry("Adir.x", KIND_DIRECTORY),
     };
     for (LONG key = 0; key <= 4; ++key) {
         const auto names = Sorted(entries, key);
@@ -122,8 +122,8 @@ TEST(EntryOrder, KeyEdgeCases)
         std::vector<FILEENTRY> entries;
         std::vector<std::string> expected;
     };
-    const USHORT day = (44 << 9) | (12 << 5) | 22;
-    const USHORT earlier = (44 << 9) | (12 << 5) | 21;
+    const LONGLONG day = 1'766'361'600;  // 2025-12-22 00:00 UTC
+    const LONGLONG hour = 3600;
     const CASE cases[] = {
         {"names fold to upper case", SORT_NAME,
          {Entry("readme.txt"), Entry("Readme.doc"), Entry("README")},
@@ -132,9 +132,18 @@ TEST(EntryOrder, KeyEdgeCases)
          {Entry("b"), Entry("\xE4"), Entry("A")},
          {"\xE4", "A", "b"}},
         {"same day by time, later first; earlier day after both", SORT_DATE,
-         {Entry("old", KIND_OTHER, 0, earlier, 0xBF00), Entry("morning", KIND_OTHER, 0, day, 0x4800),
-          Entry("evening", KIND_OTHER, 0, day, 0x9000)},
+         {Entry("old", KIND_OTHER, 0, day - 1), Entry("morning", KIND_OTHER, 0, day + 9 * hour),
+          Entry("evening", KIND_OTHER, 0, day + 18 * hour)},
          {"evening", "morning", "old"}},
+        // The packed words clamped both ends, which tied 1969 with 1980 and
+        // 2200 with 2107; the whole stamp tells them apart, and one second
+        // counts where the words held two.
+        {"before 1980 and after 2107 by the whole stamp; equal stamps keep their order", SORT_DATE,
+         {Entry("1980", KIND_OTHER, 0, 315'532'800), Entry("1969", KIND_OTHER, 0, -86'400),
+          Entry("2200", KIND_OTHER, 0, 7'258'118'400), Entry("2107", KIND_OTHER, 0, 4'354'732'800),
+          Entry("odd", KIND_OTHER, 0, day + 1), Entry("even", KIND_OTHER, 0, day),
+          Entry("tie", KIND_OTHER, 0, day)},
+         {"2200", "2107", "odd", "even", "tie", "1980", "1969"}},
         {"no extension first, equal extensions keep their order", SORT_TYPE,
          {Entry("z.txt"), Entry("b.DOC"), Entry("a.txt"), Entry("NOEXT"), Entry("c.doc")},
          {"NOEXT", "b.DOC", "c.doc", "z.txt", "a.txt"}},

@@ -36,8 +36,8 @@ TEST(MakeFileEntry, KindsImagesAndExtensions)
         found.achName = c.name;
         found.cbFile = 5'000'000'000ULL;
         found.attrFile = FILE_READONLY | FILE_ARCHIVED | (c.isDirectory ? FILE_DIRECTORY : 0);
-        found.fdateLastWrite = 0x5A21;
-        found.ftimeLastWrite = 0x6C3E;
+        found.fdateLastWrite = 0x0021;
+        found.tLastWrite = -86'400;  // 1969: the packed date says 1980
         found.fLink = true;
         const FILEENTRY e = MakeFileEntry(found, c.isDirectory);
         SCOPED_TRACE(c.name);
@@ -47,8 +47,7 @@ TEST(MakeFileEntry, KindsImagesAndExtensions)
         EXPECT_EQ(e.imageIndex, c.image);
         EXPECT_EQ(e.size, 5'000'000'000ULL);
         EXPECT_EQ(e.attributes, found.attrFile);
-        EXPECT_EQ(e.date, 0x5A21);
-        EXPECT_EQ(e.time, 0x6C3E);
+        EXPECT_EQ(e.lastWrite, -86'400);
         EXPECT_TRUE(e.isLink);
     }
 }

@@ -46,17 +46,18 @@ TEST_F(ListDirectoryTest, HiddenSystemDotNamesAndMask)
         bool hiddenSystem;
         std::vector<std::string> expected;
     };
-    // ".git" is never listed; ".profile" is hidden by its leading dot. The
-    // mask never filters directories.
+    // ".git" and ".profile" are hidden by their leading dot, and listed with
+    // the hidden entries. The system bit alone hides nothing. The mask never
+    // filters directories.
     const CASE cases[] = {
         {"*.*", false,
-         {"SUB", "Tools.exe", "a.txt", "arch.txt", "B.TXT", "prog.exe", "README", "ro.txt"}},
+         {"SUB", "SYSDIR", "Tools.exe", "a.txt", "arch.txt", "B.TXT", "prog.exe", "README", "ro.txt", "sys.txt"}},
         {"*.*", true,
-         {"HIDDIR", "SUB", "SYSDIR", "Tools.exe", ".profile", "a.txt", "arch.txt", "B.TXT",
+         {".git", "HIDDIR", "SUB", "SYSDIR", "Tools.exe", ".profile", "a.txt", "arch.txt", "B.TXT",
           "hid.txt", "prog.exe", "README", "ro.txt", "sys.txt"}},
-        {"*.txt", false, {"SUB", "Tools.exe", "a.txt", "arch.txt", "B.TXT", "ro.txt"}},
-        {"*.EXE", true, {"HIDDIR", "SUB", "SYSDIR", "Tools.exe", "prog.exe"}},
-        {"NOTHING", false, {"SUB", "Tools.exe"}},
+        {"*.txt", false, {"SUB", "SYSDIR", "Tools.exe", "a.txt", "arch.txt", "B.TXT", "ro.txt", "sys.txt"}},
+        {"*.EXE", true, {".git", "HIDDIR", "SUB", "SYSDIR", "Tools.exe", "prog.exe"}},
+        {"NOTHING", false, {"SUB", "SYSDIR", "Tools.exe"}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + (c.hiddenSystem ? " with hidden" : ""));

@@ -57,10 +57,11 @@ public:
         const int row = Find(name);
         std::string path;
         ASSERT_TRUE(NodePath(*this, row, &path));
-        ExpandNode(*this, rows[row], row, path);
+        ExpandNode(*this, rows[row], row, path, includeHidden);
     }
 
     std::vector<TREENODE*> rows;
+    bool includeHidden = false;
     std::set<std::string> refused;
     int selected = -1;
     int invalidated = 0;
@@ -87,7 +88,7 @@ TEST(TreeModel, DriveRows)
         SCOPED_TRACE(c.what);
         VectorRows rows;
         rows.refused = c.refused;
-        BuildDriveRows(rows);
+        BuildDriveRows(rows, false);
         EXPECT_EQ(rows.Names(), c.names);
         EXPECT_EQ(rows.invalidated, 1);
         for (const TREENODE* node : rows.rows) {
@@ -115,7 +116,7 @@ protected:
         if (!AddAttributes("C:\\PARENT\\beta\\hid", FILE_HIDDEN)
             || !AddAttributes("C:\\PARENT\\secret", FILE_SYSTEM))
             GTEST_SKIP() << "the temporary file system keeps no user extended attributes";
-        BuildDriveRows(rows);
+        BuildDriveRows(rows, false);
     }
 
     TestDir dir;
@@ -128,7 +129,9 @@ TEST_F(TreeExpandTest, ChildrenOrderFlagsAndStates)
     EXPECT_TRUE(ProgramCompareIgnoresCase());
     EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "OTHER", "PARENT"}));
     rows.Expand("PARENT");
-    EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "OTHER", "PARENT", "Alpha", "beta", "GAMMA"}));
+    // The system bit alone hides nothing: "secret" is shown.
+    EXPECT_EQ(rows.Names(),
+              (std::vector<std::string>{"C:", "OTHER", "PARENT", "Alpha", "beta", "GAMMA", "secret"}));
 
     const TREENODE* parent = rows.rows[2];
     EXPECT_EQ(parent->expansionState, NODE_EXPANDED);
@@ -141,8 +144,8 @@ TEST_F(TreeExpandTest, ChildrenOrderFlagsAndStates)
     };
     // beta holds only a hidden and a dotted directory, GAMMA only a file.
     const CHILD expected[] = {{"Alpha", NODE_COLLAPSED, 0}, {"beta", NODE_NO_CHILDREN, 0},
-                              {"GAMMA", NODE_NO_CHILDREN, 1}};
-    for (int i = 0; i < 3; ++i) {
+                              {"GAMMA", NODE_NO_CHILDREN, 0}, {"secret", NODE_NO_CHILDREN, 1}};
+    for (int i = 0; i < 4; ++i) {
         const TREENODE* node = rows.rows[3 + i];
         SCOPED_TRACE(node->name);
         EXPECT_EQ(node->name, expected[i].name);
@@ -157,11 +160,12 @@ TEST_F(TreeExpandTest, ChildrenOrderFlagsAndStates)
 
 TEST_F(TreeExpandTest, RefusedRowsAreSkipped)
 {
-    rows.refused = {"GAMMA", "OTHER"};
+    rows.refused = {"secret", "OTHER"};
     rows.Expand("C:");
     rows.Expand("PARENT");
-    EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "PARENT", "Alpha", "beta"}));
-    EXPECT_EQ(rows.rows[3]->lastChild, 1);
+    EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "PARENT", "Alpha", "beta", "GAMMA"}));
+    EXPECT_EQ(rows.rows[4]->lastChild, 1);
+    EXPECT_EQ(rows.rows[3]->lastChild, 0);
     EXPECT_EQ(rows.rows[1]->lastChild, 1);
 }
 
@@ -171,13 +175,13 @@ TEST_F(TreeExpandTest, CollapseThenExpandAgain)
     rows.Expand("PARENT");
     rows.Expand("Alpha");
     EXPECT_EQ(rows.Names(),
-              (std::vector<std::string>{"C:", "OTHER", "PARENT", "Alpha", "deeper", "beta", "GAMMA"}));
+              (std::vector<std::string>{"C:", "OTHER", "PARENT", "Alpha", "deeper", "beta", "GAMMA", "secret"}));
 
     // A node whose expansion found nothing collapses without touching the
     // rows after it.
     rows.Expand("GAMMA");
     CollapseNode(rows, rows.rows[6], 6);
-    EXPECT_EQ(rows.RowCount(), 7);
+    EXPECT_EQ(rows.RowCount(), 8);
 
     CollapseNode(rows, rows.rows[2], 2);
     EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "OTHER", "PARENT"}));
@@ -187,7 +191,7 @@ TEST_F(TreeExpandTest, CollapseThenExpandAgain)
     EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:"}));
     rows.Expand("C:");
     rows.Expand("PARENT");
-    EXPECT_EQ(rows.RowCount(), 6);
+    EXPECT_EQ(rows.RowCount(), 7);
     EXPECT_EQ(rows.rows[3]->expansionState, NODE_COLLAPSED);  // Alpha, shown collapsed again
 
     ClearTree(rows);
@@ -199,7 +203,7 @@ TEST_F(TreeExpandTest, CollapseStopsAtTheNextDriveAndARowWithoutNode)
     dir.createDir("dd/sub");
     ASSERT_TRUE(DrvSetMap("C=" + dir.root() + ";D=" + dir.path("dd")));
     ClearTree(rows);
-    BuildDriveRows(rows);
+    BuildDriveRows(rows, false);
     rows.Expand("D:");
     rows.Expand("C:");
     EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "dd", "OTHER", "PARENT", "D:", "sub"}));
@@ -231,7 +235,7 @@ TEST_F(TreeExpandTest, NodePaths)
         {-1, 3, true, "C:\\PARENT\\Alpha"},
         {-1, -1, false, ""},
         {99, 0, false, ""},
-        {7, -1, false, ""},  // a row without a node
+        {8, -1, false, ""},  // a row without a node
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.row);
@@ -262,12 +266,76 @@ TEST_F(TreeExpandTest, DepthLimit)
 TEST_F(TreeExpandTest, UnreadableDirectoryExpandsEmpty)
 {
     TREENODE* c = rows.rows[0];
-    ExpandNode(rows, c, 0, "C:\\NOWHERE");
+    ExpandNode(rows, c, 0, "C:\\NOWHERE", false);
     EXPECT_EQ(rows.RowCount(), 1);
     EXPECT_EQ(c->expansionState, NODE_EXPANDED);
-    EXPECT_FALSE(HasSubdirectories("C:\\NOWHERE"));
-    EXPECT_FALSE(HasSubdirectories("C:\\PARENT\\GAMMA"));
-    EXPECT_TRUE(HasSubdirectories("C:\\PARENT"));
+    EXPECT_FALSE(HasSubdirectories("C:\\NOWHERE", true));
+    EXPECT_FALSE(HasSubdirectories("C:\\PARENT\\GAMMA", true));
+    EXPECT_TRUE(HasSubdirectories("C:\\PARENT", false));
+}
+
+// .git and ~/.config stayed out of the tree even with Show System/Hidden
+// Objects ticked.
+TEST_F(TreeExpandTest, HiddenDirectoriesOnRequest)
+{
+    struct CASE {
+        bool includeHidden;
+        std::vector<std::string> children;  // of PARENT
+        LONG betaState;                     // beta holds only a hidden and a dotted directory
+    };
+    const CASE cases[] = {
+        {false, {"Alpha", "beta", "GAMMA", "secret"}, NODE_NO_CHILDREN},
+        {true, {".config", "Alpha", "beta", "GAMMA", "secret"}, NODE_COLLAPSED},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.includeHidden);
+        ClearTree(rows);
+        rows.includeHidden = c.includeHidden;
+        BuildDriveRows(rows, c.includeHidden);
+        rows.Expand("C:");
+        rows.Expand("PARENT");
+        std::vector<std::string> names = rows.Names();
+        EXPECT_EQ(std::vector<std::string>(names.begin() + 3, names.end()), c.children);
+        EXPECT_EQ(rows.rows[rows.Find("beta")]->expansionState, c.betaState);
+        EXPECT_EQ(HasSubdirectories("C:\\PARENT\\beta", c.includeHidden), c.includeHidden);
+        if (c.includeHidden) {
+            rows.Expand("beta");
+            EXPECT_NE(rows.Find(".dotted"), -1);
+            EXPECT_NE(rows.Find("hid"), -1);
+        }
+    }
+}
+
+TEST_F(TreeExpandTest, OpenPathAndRebuildKeepWhatWasOpen)
+{
+    bool complete = false;
+    const int deeper = OpenTreePath(rows, "C:\\PARENT\\Alpha\\deeper", false, &complete);
+    EXPECT_EQ(deeper, rows.Find("deeper"));
+    EXPECT_TRUE(complete);
+    EXPECT_EQ(rows.Names(),
+              (std::vector<std::string>{"C:", "OTHER", "PARENT", "Alpha", "deeper", "beta", "GAMMA", "secret"}));
+    // A name stands for itself: no case variant, and nothing hidden when
+    // hidden directories are not shown. The nearest row reached is given.
+    EXPECT_EQ(OpenTreePath(rows, "C:\\parent", false, &complete), 0);
+    EXPECT_FALSE(complete);
+    const int parent = OpenTreePath(rows, "C:\\PARENT\\.config", false, &complete);
+    EXPECT_EQ(parent, rows.Find("PARENT"));
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(OpenTreePath(rows, "Q:\\X", false, &complete), -1);
+
+    // Shown with hidden directories: open nodes stay open, the selected
+    // directory keeps its row.
+    int row = RebuildTree(rows, true, "C:\\PARENT\\Alpha");
+    EXPECT_EQ(rows.Names(), (std::vector<std::string>{"C:", "OTHER", "PARENT", ".config", "Alpha", "deeper", "beta",
+                                                      "GAMMA", "secret"}));
+    EXPECT_EQ(row, rows.Find("Alpha"));
+    EXPECT_EQ(rows.rows[rows.Find("beta")]->expansionState, NODE_COLLAPSED);
+    // Back without them: a hidden selected directory gives its nearest shown folder.
+    OpenTreePath(rows, "C:\\PARENT\\.config", true, &complete);
+    row = RebuildTree(rows, false, "C:\\PARENT\\.config");
+    EXPECT_EQ(row, rows.Find("PARENT"));
+    EXPECT_EQ(rows.Find(".config"), -1);
+    EXPECT_EQ(rows.Find("deeper"), 4);
 }
 
 }  // namespace

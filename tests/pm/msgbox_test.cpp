@@ -2,6 +2,7 @@
 // every box goes through the responder with owner, text, caption and style.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -88,6 +89,18 @@ TEST(MessageBox, RealBoxShowsItsTextAsPlainText)
         ASSERT_NE(shown, nullptr);
         // Drawn as markup the text would be narrower: "<i>" is not shown.
         EXPECT_GE(shown->sizeHint().width(), shown->fontMetrics().horizontalAdvance(text));
+    });
+}
+
+// A screen reader announces an alert by its name and reads its description.
+TEST(MessageBox, RealBoxIsReadAsAnAlertWithItsText)
+{
+    LookAtRealBox("Confirm Copy", "Copy C:\\README.TXT?", [](QMessageBox& box) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(iface->text(QAccessible::Name), "Confirm Copy");
+        EXPECT_EQ(iface->text(QAccessible::Description), "Copy C:\\README.TXT?");
     });
 }
 

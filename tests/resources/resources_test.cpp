@@ -19,6 +19,8 @@
 #include "ui_dlg2000.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QDialog>
 #include <QGroupBox>
 #include <QImage>
@@ -26,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -125,11 +128,17 @@ const std::vector<TEMPLATE> &Templates()
             {IDC_PROPSIZE, "QLabel", "Size"},
             {IDC_PROPMODIFIED, "QLabel", "Modified"},
             {IDC_PROPPATH, "QLabel", "Path"},
+            {IDC_PROPBYTES, "QLabel", "Exact size"},
+            {IDC_PROPOWNER, "QLabel", "Owner"},
+            {IDC_PROPGROUP, "QLabel", "Group"},
+            {IDC_PROPMODE, "QLabel", "Permissions"},
+            {IDC_PROPLINK, "QLabel", "Link to"},
             {NOID, "QGroupBox", "Attributes:"},
             {IDC_READONLY, "QCheckBox", "Read-Only"},
             {IDC_ARCHIVE, "QCheckBox", "Archive"},
             {IDC_HIDDEN, "QCheckBox", "Hidden"},
-            {IDC_SYSTEM, "QCheckBox", "System"},
+            // Linux gives the attribute no meaning: the box says who reads it.
+            {IDC_SYSTEM, "QCheckBox", "System (read by DOS and Windows programs only)"},
             {OK, "QPushButton", "OK"},
             {CANCEL, "QPushButton", "Cancel"}}},
         {IDD_RUNCMD, "Run", SetUp<Ui::DRunCmdDlg>, {
@@ -278,6 +287,28 @@ TEST(Templates, EveryControlByIdWithItsClassAndText)
         auto *ok = qobject_cast<QPushButton *>(ControlsWithId(&dialog, OK).at(0));
         ASSERT_NE(ok, nullptr);
         EXPECT_TRUE(ok->isDefault());
+    }
+}
+
+// A screen reader names a field by the label tied to it; without the tie the
+// Copy dialog's From and To were read as two unnamed "text" fields.
+TEST(Templates, EveryFieldIsNamedByItsLabel)
+{
+    for (const TEMPLATE &tpl : Templates()) {
+        SCOPED_TRACE(tpl.id);
+        QDialog dialog;
+        tpl.setUp(&dialog);
+        const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+        for (QWidget *field : dialog.findChildren<QWidget *>()) {
+            if (!qobject_cast<QLineEdit *>(field) && !qobject_cast<QAbstractItemView *>(field))
+                continue;
+            SCOPED_TRACE(field->objectName().toStdString());
+            const QString name = QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name);
+            const bool tied = std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
+                return label->buddy() == field && label->text() == name;
+            });
+            EXPECT_TRUE(tied) << "named '" << name.toStdString() << "'";
+        }
     }
 }
 

@@ -37,6 +37,13 @@ TestDir::TestDir(const std::string& extraDrives)
     if (const char* old = std::getenv("XDG_CONFIG_HOME"))
         oldConfigHome_ = old;
     ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+    std::string data = (fs::temp_directory_path() / "dorvant-data-XXXXXX").string();
+    if (!mkdtemp(data.data()))
+        throw std::runtime_error("mkdtemp failed");
+    dataHome_ = data;
+    if (const char* old = std::getenv("XDG_DATA_HOME"))
+        oldDataHome_ = old;
+    ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
     std::string driveMap = "C=" + root_;
     std::stringstream extra(extraDrives);
     std::string pair;
@@ -72,8 +79,13 @@ TestDir::~TestDir()
         ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+    if (oldDataHome_)
+        ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     std::error_code ec;
     fs::remove_all(configHome_, ec);
+    RemoveTree(dataHome_);
     RemoveTree(root_);
     if (!other_.empty())
         RemoveTree(other_);

@@ -13,8 +13,9 @@ public:
     // Makes a fresh directory under the system's temporary directory and maps
     // it as drive C: (and, when given, further drives on subdirectories:
     // extraDrives like "D=sub/d;E=other", relative to the tree's root).
-    // XDG_CONFIG_HOME points into a second fresh directory meanwhile, so that
-    // no test reads or writes the real user's profile.
+    // XDG_CONFIG_HOME and XDG_DATA_HOME point into fresh directories
+    // meanwhile, so that no test reads or writes the real user's profile or
+    // puts anything into the user's trash.
     explicit TestDir(const std::string& extraDrives = "");
     ~TestDir();
     TestDir(const TestDir&) = delete;
@@ -24,6 +25,9 @@ public:
     const std::string& root() const { return root_; }
     // XDG_CONFIG_HOME while the object lives.
     const std::string& configHome() const { return configHome_; }
+    // XDG_DATA_HOME while the object lives (the home trash is its Trash),
+    // on the tree's file system.
+    const std::string& dataHome() const { return dataHome_; }
     std::string path(const std::string& rel) const;
 
     // rel uses '/' and is relative to the root; parents are created.
@@ -44,4 +48,6 @@ private:
     std::string other_;
     std::string configHome_;
     std::optional<std::string> oldConfigHome_;
+    std::string dataHome_;
+    std::optional<std::string> oldDataHome_;
 };

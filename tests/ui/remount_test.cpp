@@ -9,52 +9,18 @@
 
 #include <QApplication>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <list>
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
 #include "resources/cmids.h"
+#include "tests/support/mountns.h"
 
 namespace {
 
 std::string g_noNamespace;  // why no mount namespace could be made; empty when there is one
-
-bool WriteProcFile(const char* path, const std::string& text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return ok;
-}
-
-// Only a process with one thread may enter a new user namespace: call it
-// before anything starts a thread.
-std::string EnterPrivateMountNamespace()
-{
-    if (::unshare(CLONE_NEWNS) != 0) {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("unshare: ") + std::strerror(errno);
-        if (!WriteProcFile("/proc/self/setgroups", "deny")
-            || !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1")
-            || !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
-            return std::string("user namespace map: ") + std::strerror(errno);
-    }
-    // Mounts made here must not reach the namespace the test came from.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("private mounts: ") + std::strerror(errno);
-    return {};
-}
 
 class RemountTest : public ShellTest {
 protected:
@@ -81,16 +47,6 @@ protected:
     }
 };
 
-// Unmounts on every way out, before the tree under it is removed.
-struct MOUNTED {
-    std::string path;
-    ~MOUNTED()
-    {
-        if (!path.empty())
-            ::umount2(path.c_str(), MNT_DETACH);
-    }
-};
-
 TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
 {
     if (!g_noNamespace.empty())
@@ -107,9 +63,8 @@ TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
         ++letter;
     ASSERT_LE(letter, 'Z') << "no free letter: " << mapBefore;
 
-    MOUNTED stick;
-    ASSERT_EQ(::mount("dorvant-stick", dir.path("stick").c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
-    stick.path = dir.path("stick");
+    ScopedTmpfs stick(dir.path("stick"));
+    ASSERT_TRUE(stick.mounted()) << stick.error();
     dir.createFile("stick/ON-STICK.TXT", "x");
 
     // Nothing changes until the user asks.
@@ -134,8 +89,7 @@ TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
     EXPECT_EQ(main->current.strFileCaption, "Contents of '" + drive + "'");
     EXPECT_GE(FileRow("ON-STICK.TXT"), 0);
 
-    ASSERT_EQ(::umount2(dir.path("stick").c_str(), 0), 0) << std::strerror(errno);
-    stick.path.clear();
+    ASSERT_TRUE(stick.unmount()) << stick.error();
     Refresh();
     EXPECT_EQ(DrvMapText(), mapBefore);
     EXPECT_EQ(TreeDrives(), drivesBefore);
@@ -151,12 +105,12 @@ TEST_F(RemountTest, MountsThatGetNoLetterAreNamedOnceAtTheStartAndAtF5)
     int free = 0;
     for (char letter = 'D'; letter <= 'Z'; ++letter)
         free += filesys::DriveRoot(letter).empty() ? 1 : 0;
-    std::list<MOUNTED> mounted;
+    std::list<ScopedTmpfs> mounted;
     auto mountOne = [&](int n) {
         const std::string rel = "m" + std::to_string(100 + n);
         dir.createDir(rel);
-        ASSERT_EQ(::mount("dorvant-many", dir.path(rel).c_str(), "tmpfs", 0, "size=64k"), 0) << std::strerror(errno);
-        mounted.emplace_back().path = dir.path(rel);
+        const ScopedTmpfs& fs = mounted.emplace_back(dir.path(rel));
+        ASSERT_TRUE(fs.mounted()) << fs.error();
     };
     for (int n = 0; n < free + 2; ++n)
         mountOne(n);
@@ -199,9 +153,8 @@ TEST_F(RemountTest, TheCurrentDriveUnmountedLeavesTheRunOnC)
     if (!g_noNamespace.empty())
         GTEST_SKIP() << "can not mount here (" << g_noNamespace << ")";
     dir.createDir("stick");
-    MOUNTED stick;
-    ASSERT_EQ(::mount("dorvant-stick", dir.path("stick").c_str(), "tmpfs", 0, "size=1m"), 0) << std::strerror(errno);
-    stick.path = dir.path("stick");
+    ScopedTmpfs stick(dir.path("stick"));
+    ASSERT_TRUE(stick.mounted()) << stick.error();
     dir.createDir("stick/inside");
     ASSERT_EQ(::chdir(dir.path("stick/inside").c_str()), 0);
     ::unsetenv("DORVANT_DRIVES");
@@ -214,8 +167,7 @@ TEST_F(RemountTest, TheCurrentDriveUnmountedLeavesTheRunOnC)
     EXPECT_EQ(current, "inside");
 
     ASSERT_EQ(::chdir("/"), 0);
-    ASSERT_EQ(::umount2(dir.path("stick").c_str(), 0), 0) << std::strerror(errno);
-    stick.path.clear();
+    ASSERT_TRUE(stick.unmount()) << stick.error();
     DrvRereadMounts();
     ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);
     EXPECT_EQ(disk, 3u);

@@ -116,17 +116,20 @@ TEST_F(StartDirTest, WhatCanNotBeOpenedIsAMessageBoxAndTheNormalStart)
     }
 }
 
-TEST_F(StartDirTest, AHiddenDirectoryListsItsNearestShownFolderAndSaysWhy)
+// "dorvant proj/.git" answered that the tree shows no hidden directories.
+TEST_F(StartDirTest, AHiddenDirectoryIsOpenedWithHiddenEntriesShownForTheRun)
 {
+    dir.createFile(".config/sub/.keep");
+    bShowHiddenSystem = 0;
     Start();
-    boxes->expect("Hidden Directory", MBID_OK);
     Open(dir.path(".config/sub"));
-    ASSERT_EQ(boxes->shown().size(), 1u);
-    EXPECT_EQ(boxes->shown()[0].text,
-              "Directory C:\\.config\\sub is hidden, and the tree shows no hidden directories.");
-    EXPECT_EQ(SelectedName(), "C:");
-    EXPECT_EQ(StateOf("C:"), NODE_EXPANDED);
-    EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:'");
+    EXPECT_TRUE(boxes->shown().empty());
+    EXPECT_EQ(bShowHiddenSystem, 1);
+    EXPECT_EQ(SelectedName(), "sub");
+    EXPECT_EQ(StateOf(".config"), NODE_EXPANDED);
+    EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:\\.config\\sub'");
+    EXPECT_EQ(main->FilePane()->GetCount(), 1);  // .keep, a hidden file
+    bShowHiddenSystem = 0;
 }
 
 }  // namespace

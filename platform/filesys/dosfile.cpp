@@ -232,19 +232,6 @@ APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILES
     return SetAttributeWordAt(dirFd, name, &path.st, name[0] == '.', info);
 }
 
-APIRET filesys::OpenEntry(int dirFd, const std::string& name, int* pFd, struct stat* pSt)
-{
-    *pFd = ::openat(dirFd, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (*pFd < 0)
-        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
-    if (::fstat(*pFd, pSt) == 0)
-        return NO_ERROR;
-    const int err = errno;
-    ::close(*pFd);
-    *pFd = -1;
-    return FromErrno(err, ERROR_FILE_NOT_FOUND);
-}
-
 APIRET filesys::SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
                                    const FILESTATUS3& info)
 {

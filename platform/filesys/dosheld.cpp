@@ -188,13 +188,6 @@ APIRET OpenHeldDirForReading(HELDDIR& held, const std::string& relDir, int* pFd)
     return *pFd < 0 ? FromErrno(errno, ERROR_PATH_NOT_FOUND) : NO_ERROR;
 }
 
-std::string FdPath(int dirFd, const std::string& name)
-{
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", dirFd);
-    return name.empty() ? std::string(proc) : std::string(proc) + '/' + name;
-}
-
 std::string PathWhileSame(int dirFd)
 {
     const std::string proc = FdPath(dirFd, "");

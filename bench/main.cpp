@@ -18,6 +18,8 @@ const BENCHCOMMAND kCommands[] = {
     {"fill", "DIR", BenchFill},
     {"resort", "DIR", BenchResort},
     {"selectall", "DIR", BenchSelectAll},
+    {"watch", "DIR [COUNT]", BenchWatch},
+    {"profile", "DIR", BenchProfile},
 };
 
 int Usage()

@@ -17,15 +17,17 @@ build=$(realpath "${1:-build/default}")
 suites=(
   filesys/filesys_tests           # file services
   filesys/trashmount_tests        # the trash of a second file system
+  profile/profile_tests           # profile services, found profiles, trust
   model/model_tests               # listing and the tree
   fileops/fileops_core_tests      # masks, the operation lists
   fileops/fileops_tests           # copy, move, delete, attributes
   fileopsdlg/fileopsdlg_tests     # the file operation dialog on real trees
   dnd/dorvant_dnd_tests           # drops copied by the worker
-  assoc/dorvant_assoc_tests       # profile, sessions, launcher
+  assoc/dorvant_assoc_tests       # associations, sessions, launcher
   launch/dorvant_launch_tests     # opening entries of the main window
   dialogs/dialogs_tests           # create directory, properties, associations
   dialogs/dialogcommands_tests
+  watch/dorvant_watch_tests       # changes on disk handed to a window
   ui/dorvant_ui_tests             # the panes on real directories
   ui/dorvant_remount_tests        # mounts in a user namespace of its own, where allowed
 )

@@ -1,7 +1,7 @@
-// New files from handed-over data, as newfile.h makes them, beneath the
-// directory opened once: the name is looked up, made and replaced there,
-// so a directory swapped for a link while the data arrives does not move
-// the file elsewhere.
+// New files from handed-over data and profile saves, as newfile.h makes
+// them, beneath the directory opened once: the name is looked up, made and
+// replaced there, so a directory swapped for a link while the data arrives
+// does not move the file elsewhere.
 
 #include "platform/filesys/doswrite.h"
 
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "platform/filesys/filesys_p.h"
 #include "platform/filesys/newfile.h"
@@ -29,6 +30,7 @@ struct DOSNEWFILE {
     std::string name;
     std::unique_ptr<NEWFILE> file = std::make_unique<NEWFILE>();
     bool replace = false;     // DCPY_EXISTING
+    bool durable = false;     // NEWFILE_DURABLE
     APIRET error = NO_ERROR;  // of the first failed write: such a file is never named
 };
 
@@ -54,6 +56,41 @@ APIRET OpenDirectory(const std::string& os2Dir, std::string* pLinux, int* pFd)
     return NO_ERROR;
 }
 
+APIRET WriteError(int err)
+{
+    return err == ENOSPC || err == EDQUOT ? ERROR_DISK_FULL : FromErrno(err, ERROR_WRITE_FAULT);
+}
+
+// Everything of DosOpenNewFile after its directory is open. pLike: the
+// file the new one replaces lends it its owner and mode (owner first:
+// chown clears the set-id bits).
+APIRET StartNewFile(std::unique_ptr<DOSNEWFILE> f, const std::string& pszName, ULONG option,
+                    const struct stat* pLike, HNEWFILE* phf)
+{
+    if (f->dirPath.size() + 1 + pszName.size() > MAX_PATH_BYTES)
+        return ERROR_FILENAME_EXCED_RANGE;
+    f->name = pszName;
+    f->replace = (option & DCPY_EXISTING) != 0;
+    f->durable = (option & NEWFILE_DURABLE) != 0;
+    struct stat st;
+    if (::fstatat(f->dirFd, pszName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && !MayReplace(st, f->replace ? NEWFILE_REPLACE : 0, nullptr))
+        return ERROR_ACCESS_DENIED;
+    APIRET rc = f->file->Begin(f->dirFd, pszName, 0666, g_newFileFallbacks.exchange(0));
+    if (rc == NO_ERROR && pLike) {
+        struct stat given;
+        if (::fstat(f->file->Fd(), &given) != 0)
+            return WriteError(errno);
+        rc = KeepOwner(f->file->Fd(), *pLike, given);
+        if (rc == NO_ERROR && ::fchmod(f->file->Fd(), pLike->st_mode & 07777) != 0)
+            rc = WriteError(errno);
+    }
+    if (rc != NO_ERROR)
+        return rc;
+    *phf = f.release();
+    return NO_ERROR;
+}
+
 }  // namespace
 }  // namespace filesys
 
@@ -74,7 +111,6 @@ APIRET DosOpenNewFile(const std::string& pszDir, const std::string& pszName, ULO
 {
     *phf = nullptr;
     auto f = std::make_unique<DOSNEWFILE>();
-    const int fallbacks = g_newFileFallbacks.exchange(0);
     if (option & ~(DCPY_EXISTING | DCPY_FAILEAS))
         return ERROR_INVALID_PARAMETER;
     if (!IsOneComponent(pszName))
@@ -82,19 +118,27 @@ APIRET DosOpenNewFile(const std::string& pszDir, const std::string& pszName, ULO
     APIRET rc = OpenDirectory(pszDir, &f->dirPath, &f->dirFd);
     if (rc != NO_ERROR)
         return rc;
-    if (f->dirPath.size() + 1 + pszName.size() > MAX_PATH_BYTES)
-        return ERROR_FILENAME_EXCED_RANGE;
-    f->name = pszName;
-    f->replace = (option & DCPY_EXISTING) != 0;
-    struct stat st;
-    if (::fstatat(f->dirFd, pszName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && !MayReplace(st, f->replace ? NEWFILE_REPLACE : 0, nullptr))
-        return ERROR_ACCESS_DENIED;
-    rc = f->file->Begin(f->dirFd, pszName, 0666, fallbacks);
-    if (rc != NO_ERROR)
-        return rc;
-    *phf = f.release();
-    return NO_ERROR;
+    return StartNewFile(std::move(f), pszName, option, nullptr, phf);
+}
+
+APIRET OpenNewFileAt(int dirFd, const std::string& pszName, ULONG option, const struct stat* pLike, HNEWFILE* phf)
+{
+    *phf = nullptr;
+    auto f = std::make_unique<DOSNEWFILE>();
+    if (option & ~(DCPY_EXISTING | DCPY_FAILEAS | NEWFILE_DURABLE))
+        return ERROR_INVALID_PARAMETER;
+    if (!IsOneComponent(pszName))
+        return ERROR_INVALID_NAME;
+    f->dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (f->dirFd < 0)
+        return ERROR_INVALID_HANDLE;
+    f->dirPath = PathWhileSame(f->dirFd);
+    return StartNewFile(std::move(f), pszName, option, pLike, phf);
+}
+
+void RemoveStaleTemporaries(int dirFd, const std::function<long(const std::string&)>& pidOf)
+{
+    SweepStaleTemps(dirFd, true, pidOf);
 }
 
 APIRET DosWriteNewFile(HNEWFILE hf, const void* pBuffer, ULONG cbBuffer)
@@ -116,7 +160,7 @@ APIRET DosCloseNewFile(HNEWFILE hf, BOOL fKeep)
         return NO_ERROR;
     if (f->error != NO_ERROR)
         return f->error;
-    const APIRET rc = f->file->Commit(f->replace ? NEWFILE_REPLACE : 0);
+    const APIRET rc = f->file->Commit((f->replace ? NEWFILE_REPLACE : 0) | (f->durable ? NEWFILE_SYNC : 0));
     if (rc == NO_ERROR)
         NoteNameAdded(f->dirPath, f->name);
     return rc;

@@ -242,6 +242,14 @@ private:
     int slot_ = -1;  // for the signal handler
 };
 
+// Removes what killed runs left in the directory dirFd: temporary files
+// (and links) of runs of this machine that have gone, files of the names of
+// earlier builds whose process has gone, and files whose name pidOf (when
+// given) reads a gone process from; only the user's own, never followed.
+// A process number in use again keeps its files. Without fEveryTime only
+// the first call for a directory in a run looks (TEMPNAME::Make sweeps so).
+void SweepStaleTemps(int dirFd, bool fEveryTime, const std::function<long(const std::string&)>& pidOf);
+
 // The machine in temporary names: a directory on a network file system is
 // shared with runs elsewhere, whose process numbers mean nothing here.
 const std::string& HostTag();

@@ -159,34 +159,27 @@ pid_t PidInTempName(const char* name)
     return pid > 0 && end != name && *end == '-' ? pid_t(pid) : 0;
 }
 
-// Removes what killed runs left in the directory, the first time this run
-// makes a temporary name there: the user's own files and links of names of
-// this machine whose process has gone. Only a process number that no
-// process has now counts as gone; one in use by another process keeps its
-// files until a later look.
-void SweepStaleTemps(int dirFd)
+// The process number in a name that earlier builds of this routine gave
+// their temporary files (".dorvant-new-<pid>-...", ".dorvant-copy-<pid>-..."),
+// which say no machine; 0 for any other name.
+pid_t PidInEarlierTempName(const char* name)
 {
-    if (!FirstTimeHere(dirFd))
-        return;
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    FDHOLD reading(fd);
-    const pid_t self = ::getpid();
-    const uid_t user = ::geteuid();
-    std::vector<std::string> stale;
-    VisitDirectoryNames(fd, [&](const char* name) {
-        const pid_t pid = PidInTempName(name);
-        if (pid > 0 && pid != self && ::kill(pid, 0) != 0 && errno == ESRCH)
-            stale.emplace_back(name);
-        return true;
-    });
-    for (const std::string& name : stale) {
-        struct stat st;
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == user
-            && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-            ::unlinkat(fd, name.c_str(), 0);
+    for (const char* prefix : {".dorvant-new-", ".dorvant-copy-"}) {
+        const std::size_t length = std::strlen(prefix);
+        if (std::strncmp(name, prefix, length) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name + length, &end, 10);
+        return pid > 0 && end != name + length && *end == '-' ? pid_t(pid) : 0;
     }
+    return 0;
+}
+
+// Only a process number that no process has now counts as gone; one in use
+// by another process keeps its files until a later look.
+bool ProcessGone(long pid)
+{
+    return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 // ---------------------------------------------------------------- naming
@@ -256,7 +249,49 @@ APIRET Transfer(int from, int to)
     return rc;
 }
 
+// The file has its name: under NEWFILE_SYNC the name reaches the disk
+// too. The directory's descriptor may be one for paths alone (O_PATH),
+// which cannot be synced, so it is opened for that.
+APIRET Named(int dirFd, ULONG flCommit)
+{
+    if (flCommit & NEWFILE_SYNC) {
+        const int dir = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return NO_ERROR;
+}
+
 }  // namespace
+
+void SweepStaleTemps(int dirFd, bool fEveryTime, const std::function<long(const std::string&)>& pidOf)
+{
+    if (!fEveryTime && !FirstTimeHere(dirFd))
+        return;
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    FDHOLD reading(fd);
+    // Names of this routine on this machine: its files and the links it
+    // copies. Other names (an earlier build's, a caller's): files alone.
+    std::vector<std::pair<std::string, bool>> stale;
+    VisitDirectoryNames(fd, [&](const char* name) {
+        if (ProcessGone(PidInTempName(name)))
+            stale.emplace_back(name, true);
+        else if (ProcessGone(PidInEarlierTempName(name)) || (pidOf && ProcessGone(pidOf(name))))
+            stale.emplace_back(name, false);
+        return true;
+    });
+    const uid_t user = ::geteuid();
+    for (const auto& [name, linkToo] : stale) {
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == user
+            && (S_ISREG(st.st_mode) || (linkToo && S_ISLNK(st.st_mode))))
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+}
 
 const std::string& HostTag()
 {
@@ -282,7 +317,7 @@ std::string TempNameOf(long pid, unsigned number)
 int TEMPNAME::Make(int dirFd, const std::function<int(const char*)>& make)
 {
     Remove();
-    SweepStaleTemps(dirFd);
+    SweepStaleTemps(dirFd, false, {});
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt <= 100; ++attempt) {
         const std::string name = TempNameOf(long(::getpid()), counter++);
@@ -468,7 +503,7 @@ APIRET NEWFILE::Commit(ULONG flCommit, const struct stat* pKeep)
                 ::unlinkat(f.dirFd, f.name.c_str(), 0);
                 return WriteError(closeErr);
             }
-            return NO_ERROR;
+            return Named(f.dirFd, flCommit);
         }
     }
     // A full disk on a network file system may show only at the close.
@@ -476,7 +511,8 @@ APIRET NEWFILE::Commit(ULONG flCommit, const struct stat* pKeep)
     f.fd = -1;
     if (closed != 0)
         return WriteError(errno);
-    return PlaceTemp(f.temp, f.name, flCommit, pKeep);
+    const APIRET rc = PlaceTemp(f.temp, f.name, flCommit, pKeep);
+    return rc == NO_ERROR ? Named(f.dirFd, flCommit) : rc;
 }
 
 void SetNewFileFallbacksForTests(int fallbacks)

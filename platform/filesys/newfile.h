@@ -37,7 +37,7 @@ constexpr ULONG NEWFILE_REPLACE = 0x1;  // an entry of the name is replaced: a f
                                         // what it points to), not a directory or a read-only file
 constexpr ULONG NEWFILE_EXISTS = 0x2;   // one stood there when the caller looked: spares a try that would fail
 constexpr ULONG NEWFILE_NO_LINK = 0x4;  // with NEWFILE_REPLACE: a link of that name is not replaced either
-constexpr ULONG NEWFILE_SYNC = 0x8;     // the data reaches the disk before the name does (profiles)
+constexpr ULONG NEWFILE_SYNC = 0x8;     // the data reaches the disk before the name does, and the name after (profiles)
 
 class NEWFILE {
 public:

@@ -44,6 +44,7 @@ private:
     std::string szCurrentDir;
     const std::vector<FILEENTRY*>& selection;
     SELECTIONCONTEXT context;
+    bool bHiddenTicked = false;  // as the dialog opened
     // The entries the attribute change works on, copied: the file list may
     // be refilled while it runs.
     std::vector<FILEENTRY> copies;

@@ -60,7 +60,8 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
     // inode), so a move onto itself never reaches the delete below.
     ClearFileError();
     pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links, &held.watch);
+                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links, &pJob->copied,
+                         &held.watch);
     pJob->err = pJob->rc == NO_ERROR ? 0 : FailureError(pJob->rc);
     if (pJob->rc != NO_ERROR || pJob->bCopy)
         return;
@@ -70,13 +71,16 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
 bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr)
 {
     // A source the listing saw as plain needs no attribute change first;
-    // should its delete fail, the attributes are cleared and it is tried again.
-    if (job.bKnownPlain && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR)
-        return true;
+    // should its delete fail, the attributes are cleared and it is tried
+    // again. One that changed since it was copied stays either way.
     ClearFileError();
-    APIRET rc = ClearProtectionAt(held.hSource, job.relSource);
-    if (rc == NO_ERROR)
-        rc = DosDeleteAt(held.hSource, job.relSource);
+    APIRET rc = ERROR_ACCESS_DENIED;
+    if (job.bKnownPlain)
+        rc = DeleteIfUnchangedAt(held.hSource, job.relSource, job.copied, 0);
+    if (rc != NO_ERROR && rc != ERROR_FILE_CHANGED) {
+        ClearFileError();
+        rc = DeleteIfUnchangedAt(held.hSource, job.relSource, job.copied, DELETE_CLEAR_PROTECTION);
+    }
     if (rc != NO_ERROR && pErr)
         *pErr = FailureError(rc);
     return rc == NO_ERROR;

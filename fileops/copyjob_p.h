@@ -44,6 +44,7 @@ struct COPYJOB {
     bool bReplace = true;
     APIRET rc = NO_ERROR;      // of the copy; ERROR_INTERRUPT when Cancel stopped it
     int err = 0;               // the system's error behind rc, for the reason shown
+    FILESTAMP copied;          // the source as the copy saw it: a move removes only that
     bool removed = false;      // the source of a move is gone
     int removeErr = 0;         // the system's error when it is not
 };
@@ -64,8 +65,9 @@ constexpr ULONG FILE_ERROR_STYLE = MB_OKCANCEL | MB_ICONEXCLAMATION;
 // a worker thread: the copy and, for a move, the removal of the source.
 void RunCopyJob(HELDPAIR& held, COPYJOB* pJob);
 
-// The removal of the source of a move whose copy succeeded; *pErr: the
-// system's error when it fails.
+// The removal of the source of a move whose copy succeeded, only while it
+// is still the file that was copied; *pErr: the system's error when it
+// fails.
 bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr = nullptr);
 
 // Whether the copy may go ahead: the questions about an existing target.

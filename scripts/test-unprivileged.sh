@@ -68,7 +68,7 @@ chmod 700 "$work/run"
 # The suites that work beneath held directories run a second time over
 # the walk one name at a time that kernels without openat2 take.
 held_walk_suites=(
-  fileops/fileops_tests
+  fileops/fileops_core_tests
   dnd/dorvant_dnd_tests
 )
 

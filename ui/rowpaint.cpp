@@ -236,7 +236,7 @@ std::string DFrame::FileRowDetails(const FILEENTRY& entry) const
     if (view.bShowSize && entry.kind != KIND_DIRECTORY)
         add(SizeText(entry.size));
     if (view.bShowDate)
-        add(DateTimeText(entry.date, entry.time));
+        add(DateTimeText(entry.lastWrite));
     if (view.bShowAttributes) {
         std::string letters;
         for (const auto& slot : ATTR_SLOTS) {

@@ -27,3 +27,4 @@ int BenchDrop(int argc, char** argv);
 int BenchFill(int argc, char** argv);       // bench_ui.cpp
 int BenchResort(int argc, char** argv);
 int BenchSelectAll(int argc, char** argv);
+int BenchLeave(int argc, char** argv);

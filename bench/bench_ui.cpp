@@ -6,6 +6,9 @@
 //   fill       the listing into the pane (FillFileList)
 //   resort     fill, then re-sort by date, type, size and name, each timed
 //   selectall  fill, then Select All with every LN_SELECT handled
+//   leave      fill, then select the start directory's drive row, which
+//              empties the pane of DIR's rows (run it from an empty
+//              directory, so that what is timed is the leaving)
 #include <QApplication>
 
 #include <chrono>
@@ -23,6 +26,17 @@ namespace {
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The tree row of a drive ("C:"), -1 when there is none.
+int DriveRow(DFrame& main, const std::string& drive)
+{
+    for (int i = 0; i < main.TreePane()->GetCount(); ++i) {
+        const auto* node = static_cast<const TREENODE*>(main.TreePane()->GetItemData(i));
+        if (node && node->name == drive)
+            return i;
+    }
+    return -1;
 }
 
 // The shell with DIR listed in the file pane; runs fn on it.
@@ -46,15 +60,7 @@ int WithFilledPane(int argc, char** argv, const char* name, void (*fn)(DFrame&))
 
     DFrame* main = nullptr;
     CustomDecFrame* frame = BuildMainWindow(&main);
-    int row = -1;
-    if (frame->Create()) {
-        const std::string drive = path.substr(0, 2);
-        for (int i = 0; i < main->TreePane()->GetCount() && row < 0; ++i) {
-            const auto* node = static_cast<const TREENODE*>(main->TreePane()->GetItemData(i));
-            if (node && node->name == drive)
-                row = i;
-        }
-    }
+    const int row = frame->Create() ? DriveRow(*main, path.substr(0, 2)) : -1;
     if (row < 0) {
         std::fprintf(stderr, "dorvant-bench %s: no drive row\n", name);
         delete frame;
@@ -90,6 +96,15 @@ void SelectAll(DFrame& main)
                  static_cast<long>(main.current.nSelectedFiles));
 }
 
+void Leave(DFrame& main)
+{
+    const int count = main.FilePane()->GetCount();
+    const int row = DriveRow(main, "C:");
+    const auto start = std::chrono::steady_clock::now();
+    main.TreePane()->SetSelIndex(row);
+    std::fprintf(stderr, "leave: %.3f s, %d rows\n", SecondsSince(start), count);
+}
+
 }  // namespace
 
 int BenchFill(int argc, char** argv)
@@ -105,4 +120,9 @@ int BenchResort(int argc, char** argv)
 int BenchSelectAll(int argc, char** argv)
 {
     return WithFilledPane(argc, argv, "selectall", SelectAll);
+}
+
+int BenchLeave(int argc, char** argv)
+{
+    return WithFilledPane(argc, argv, "leave", Leave);
 }

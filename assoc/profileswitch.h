@@ -8,6 +8,8 @@
 
 constexpr const char* PROFILE_OPTIONS = "options";
 constexpr const char* PROFILE_DELETETOTRASH = "DeleteToTrash";
+// View, File Type Icons unchecked: the rows show the program's own images.
+constexpr const char* PROFILE_OWNIMAGES = "OwnImages";
 
 // Reads a switch from the profile LoadAssociations chose (szProfilePath):
 // on when its key holds "1"; off when it is missing, holds anything else,

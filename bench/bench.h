@@ -28,3 +28,4 @@ int BenchFill(int argc, char** argv);       // bench_ui.cpp
 int BenchResort(int argc, char** argv);
 int BenchSelectAll(int argc, char** argv);
 int BenchLeave(int argc, char** argv);
+int BenchWatch(int argc, char** argv);

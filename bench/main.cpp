@@ -19,6 +19,7 @@ const BENCHCOMMAND kCommands[] = {
     {"resort", "DIR", BenchResort},
     {"selectall", "DIR", BenchSelectAll},
     {"leave", "DIR", BenchLeave},
+    {"watch", "DIR [COUNT]", BenchWatch},
 };
 
 int Usage()

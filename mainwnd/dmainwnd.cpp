@@ -6,6 +6,7 @@ std::string szViewMask = "*.*";
 std::string szSelectMask = "*.*";
 int bShowHiddenSystem = 0;
 int bDragLeftButton = 0;
+int bTypeIcons = 1;
 std::vector<FILEENTRY*> SelectionList;
 
 HWND DMainWindow::HWindow()

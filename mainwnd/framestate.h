@@ -14,11 +14,14 @@
 
 struct FILEENTRY;
 
-// Program-wide settings, not saved between runs.
+// Program-wide settings, not saved between runs unless said.
 extern std::string szViewMask;    // files the list shows: "*.*"
 extern std::string szSelectMask;  // last pattern of Select Files: "*.*"
 extern int bShowHiddenSystem;     // hidden and system entries listed: 0
 extern int bDragLeftButton;       // drags start with button 1 (else 2): 0
+// File rows show the icon theme's pictures of their types (else the
+// program's own images): 1, kept in the profile.
+extern int bTypeIcons;
 
 // The selected entries of the file list in list order, rebuilt by
 // CollectSelection before each command that acts on them. Points into the

@@ -235,6 +235,17 @@ int OpenTreePath(TreeRows& rows, const std::string& path, bool includeHidden, bo
     return row;
 }
 
+void ExpandTreePaths(TreeRows& rows, const std::vector<std::string>& paths, bool includeHidden)
+{
+    for (const std::string& path : paths) {
+        bool complete = false;
+        const int row = OpenTreePath(rows, path, includeHidden, &complete);
+        TREENODE* node = row >= 0 ? rows.NodeAt(row) : nullptr;
+        if (complete && node && node->expansionState == NODE_COLLAPSED)
+            ExpandNode(rows, node, row, path, includeHidden);
+    }
+}
+
 int RebuildTree(TreeRows& rows, bool includeHidden, const std::string& selectedPath)
 {
     // In row order: a parent comes before its expanded children, so each
@@ -248,13 +259,7 @@ int RebuildTree(TreeRows& rows, bool includeHidden, const std::string& selectedP
     }
     ClearTree(rows);
     BuildDriveRows(rows, includeHidden);
-    for (const std::string& path : expanded) {
-        bool complete = false;
-        const int row = OpenTreePath(rows, path, includeHidden, &complete);
-        TREENODE* node = row >= 0 ? rows.NodeAt(row) : nullptr;
-        if (complete && node && node->expansionState == NODE_COLLAPSED)
-            ExpandNode(rows, node, row, path, includeHidden);
-    }
+    ExpandTreePaths(rows, expanded, includeHidden);
     bool complete = false;
     return selectedPath.empty() ? -1 : OpenTreePath(rows, selectedPath, includeHidden, &complete);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/os2types.h"
 
@@ -81,6 +82,11 @@ void ClearTree(TreeRows& rows);
 // least), or -1 when the drive has no row; *pComplete tells whether that
 // row is the directory itself.
 int OpenTreePath(TreeRows& rows, const std::string& path, bool includeHidden, bool* pComplete);
+
+// Opens the tree again down to each directory of paths (full paths, a parent
+// before its children, as the rows stood) and expands it, where it is still
+// shown.
+void ExpandTreePaths(TreeRows& rows, const std::vector<std::string>& paths, bool includeHidden);
 
 // Reads the tree again from the drives after what it shows has changed:
 // every node that was expanded and is still shown is expanded again.

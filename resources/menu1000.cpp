@@ -2,20 +2,32 @@
 
 #include "resources/cmids.h"
 
+namespace {
+
+// The items the pop-up menus of the panes share with the File pull-down.
+const MENUITEMTEMPLATE kOpen{CM_OPEN, "~Open", MIA_DISABLED, {}};
+const MENUITEMTEMPLATE kMove{CM_MOVE, "~Move/Rename...\tF7", MIA_DISABLED, {}};
+const MENUITEMTEMPLATE kCopy{CM_COPY, "~Copy...\tF8", MIA_DISABLED, {}};
+const MENUITEMTEMPLATE kDelete{CM_DELETE, "~Delete\tDel", MIA_DISABLED, {}};
+const MENUITEMTEMPLATE kProperties{CM_PROPERTIES, "Proper~ties...", 0, {}};
+const MENUITEMTEMPLATE kCreateDir{CM_CREATEDIR, "Cr~eate Directory...", 0, {}};
+
+}  // namespace
+
 const MENUTEMPLATE& MainMenuTemplate()
 {
     static const MENUTEMPLATE menu{IDM_MAIN, {
         {0, "~File", 0, {
-            {CM_OPEN, "~Open", MIA_DISABLED, {}},
-            {CM_MOVE, "~Move/Rename...\tF7", MIA_DISABLED, {}},
-            {CM_COPY, "~Copy...\tF8", MIA_DISABLED, {}},
-            {CM_DELETE, "~Delete\tDel", MIA_DISABLED, {}},
-            {CM_PROPERTIES, "Proper~ties...", 0, {}},
+            kOpen,
+            kMove,
+            kCopy,
+            kDelete,
+            kProperties,
             {},
             {CM_RUN, "~Run...", 0, {}},
             {CM_ASSOCIATE, "~Associate...", 0, {}},
             {},
-            {CM_CREATEDIR, "Cr~eate Directory...", 0, {}},
+            kCreateDir,
             {},
             {CM_EXIT, "E~xit", 0, {}},
         }},
@@ -35,6 +47,8 @@ const MENUTEMPLATE& MainMenuTemplate()
             {CM_SORTBYDATE, "Sort by ~Date", 0, {}},
             {},
             {CM_SHOWFILETYPES, "Show File ~Types...", 0, {}},
+            {},
+            {CM_VIEWTYPEICONS, "File Type ~Icons", MIA_CHECKED, {}},
         }},
         {0, "~Options", 0, {
             {CM_CONFIRMATION, "~Confirmation...", 0, {}},
@@ -47,6 +61,23 @@ const MENUTEMPLATE& MainMenuTemplate()
         {0, "~Help", 0, {
             {CM_ABOUT, "~About...", 0, {}},
         }},
+    }};
+    return menu;
+}
+
+const MENUITEMTEMPLATE& FileListPopupMenu()
+{
+    static const MENUITEMTEMPLATE menu{IDM_FILESPOPUP, nullptr, 0, {kOpen, kCopy, kMove, kDelete, kProperties}};
+    return menu;
+}
+
+const MENUITEMTEMPLATE& TreePopupMenu()
+{
+    static const MENUITEMTEMPLATE menu{IDM_TREEPOPUP, nullptr, 0, {
+        {CM_OPENFOLDER, "~Open", 0, {}},
+        kCopy, kMove, kDelete, kProperties,
+        {},
+        kCreateDir,
     }};
     return menu;
 }

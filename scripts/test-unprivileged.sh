@@ -26,6 +26,7 @@ suites=(
   launch/dorvant_launch_tests     # opening entries of the main window
   dialogs/dialogs_tests           # create directory, properties, associations
   dialogs/dialogcommands_tests
+  watch/dorvant_watch_tests       # changes on disk handed to a window
   ui/dorvant_ui_tests             # the panes on real directories
 )
 

@@ -36,6 +36,8 @@ void DFrame::EvCommand(USHORT id)
     case CM_REFRESHFILES: FillFileList(); break;
     case CM_REFRESHALL: RefreshAllFolders(); break;
     case CM_DRAGLEFTBUTTON: CmDragLeftButton(); break;
+    case CM_VIEWTYPEICONS: CmViewTypeIcons(); break;
+    case CM_OPENFOLDER: ToggleNode(); break;
     case CM_ABOUT: CmAbout(); break;
     default:
         // The file operations and the dialogs, which other folders carry out.
@@ -53,6 +55,11 @@ void DFrame::EvCommandEnable(TCommandEnabler& ce)
     case CM_COPY:
     case CM_PROPERTIES: ce.Enable(current.nSelectedFiles > 0); break;
     case CM_DELETE: ce.Enable(pTreeLB && pTreeLB->GetSelIndex() >= 0); break;
+    case CM_OPENFOLDER: {
+        const TREENODE* node = pTreeLB ? treeRows.NodeAt(pTreeLB->GetSelIndex()) : nullptr;
+        ce.Enable(node && node->expansionState != NODE_NO_CHILDREN);
+        break;
+    }
     default: break;
     }
 }
@@ -60,7 +67,8 @@ void DFrame::EvCommandEnable(TCommandEnabler& ce)
 void DFrame::LbNotify(int id, int code, int row)
 {
     if (id == IDC_TREE && code == LN_SELECT) {
-        FillFileList();
+        if (!bKeepFileList)
+            FillFileList();
     } else if (id == IDC_TREE && code == LN_ENTER) {
         ToggleNode();
     } else if (id == IDC_FILES && code == LN_SELECT) {
@@ -111,7 +119,20 @@ void DFrame::LbItemInfo(int id, int row, LBITEMINFO& info)
 
 bool DFrame::LbVirtualKey(int id, USHORT vk)
 {
+    if (vk == VK_BACKSPACE && (id == IDC_TREE || id == IDC_FILES)) {
+        SelectParentDirectory();
+        return true;
+    }
     return id == IDC_TREE && TreeCursorKey(vk);
+}
+
+void DFrame::LbFocus(int id, bool fFocus)
+{
+    if (fFocus)
+        idFocusPane = id;
+    else if (idFocusPane == id)
+        idFocusPane = 0;
+    Invalidate();
 }
 
 bool DFrame::RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult)
@@ -128,7 +149,7 @@ bool DFrame::RouteMessage(ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* pResult)
 MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_OPENSTARTDIR) {
-        OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)));
+        OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) == 1);
         return nullptr;
     }
     MRESULT result = nullptr;
@@ -139,6 +160,7 @@ MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
 
 void DFrame::EvButtonDown(int button, const POINTL& ptl, USHORT fsKeys)
 {
+    idRightPress = 0;
     if (button == BUTTON2)
         drag.bButton2Drag = 1;
     if ((button == BUTTON1 || button == BUTTON2) && routes.buttonDown)
@@ -155,6 +177,7 @@ void DFrame::EvButtonUp(int button, const POINTL& ptl, USHORT fsKeys)
         if (routes.buttonUp)
             routes.buttonUp(*this, ptl, fsKeys);
         SetDragTracking(0);
+        RightButtonReleased();
     }
 }
 
@@ -175,9 +198,13 @@ void DFrame::PaneMouseMove(int, const POINTL& ptl, USHORT fsKeys)
     EvMouseMove(ptl, fsKeys);
 }
 
-void DFrame::PaneButtonDown(int, int button, const POINTL& ptl, USHORT fsKeys)
+void DFrame::PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys)
 {
     EvButtonDown(button, ptl, fsKeys);
+    if (button == BUTTON2) {
+        idRightPress = idPane;
+        WinQueryPointerPos(HWND_DESKTOP, &ptlRightPress);
+    }
 }
 
 void DFrame::PaneButtonUp(int, int button, const POINTL& ptl, USHORT fsKeys)
@@ -254,6 +281,13 @@ void DFrame::CmDragLeftButton()
 {
     bDragLeftButton = bDragLeftButton ? 0 : 1;
     SetMenuCheck(CM_DRAGLEFTBUTTON, bDragLeftButton == 1);
+}
+
+void DFrame::CmViewTypeIcons()
+{
+    bTypeIcons = bTypeIcons ? 0 : 1;
+    SetMenuCheck(CM_VIEWTYPEICONS, bTypeIcons == 1);
+    WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
 }
 
 void DFrame::CmAbout()

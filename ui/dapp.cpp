@@ -1,9 +1,12 @@
 #include "ui/dapp.h"
 
+#include <cstdlib>
+
 #include "dialogs/dialogcommands.h"
 #include "dnd/dndroutes.h"
 #include "fileops/confirm.h"
 #include "fileops/filecommands.h"
+#include "platform/pm/pmsys.h"
 #include "platform/toolkit/tlistboxaccessible.h"
 #include "platform/toolkit/tstatusbar.h"
 #include "platform/toolkit/ttextgadget.h"
@@ -16,6 +19,16 @@ namespace {
 
 constexpr LONG INITIAL_WIDTH = 800;
 constexpr LONG INITIAL_HEIGHT = 560;
+// Of the screen a window may take, the first window takes at most this part
+// (in percent) each way: at twice the scale 800 x 560 is more than a laptop's
+// screen holds.
+constexpr LONG INITIAL_SCREEN_SHARE = 90;
+
+LONG Fitted(LONG size, LONG available)
+{
+    const LONG most = available * INITIAL_SCREEN_SHARE / 100;
+    return available > 0 && size > most ? most : size;
+}
 
 }  // namespace
 
@@ -35,7 +48,9 @@ CustomDecFrame* BuildMainWindow(DFrame** ppClient)
     frame->AssignMenu(MainMenuTemplate());
     frame->SetIcon(0, IDP_FRAMEICON);
     // The desktop would make the frame only as big as its menu bar needs.
-    WinSetWindowPos(frame->HWindow(), nullptr, 0, 0, INITIAL_WIDTH, INITIAL_HEIGHT, SWP_SIZE);
+    WinSetWindowPos(frame->HWindow(), nullptr, 0, 0,
+                    Fitted(INITIAL_WIDTH, WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN)),
+                    Fitted(INITIAL_HEIGHT, WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)), SWP_SIZE);
 
     auto* bar = new TStatusBar(nullptr, TStatusBar::TBorderStyle::Recessed, 0, 10);
     frame->Insert(*bar, TDecoratedFrame::TLocation::Bottom);
@@ -63,8 +78,15 @@ bool DApp::InitInstance()
     if (!TApplication::InitInstance())
         return false;
     // Posted, so that the window is laid out and painted before the tree
-    // moves to the directory or a message box tells it can not.
+    // moves to the directory or a message box tells it can not. Without a
+    // directory the start shows the user's home, as file managers do.
+    bool bHome = false;
+    if (szStartDirectory.empty()) {
+        const char* home = std::getenv("HOME");
+        szStartDirectory = home ? home : "";
+        bHome = true;
+    }
     if (!szStartDirectory.empty())
-        WinPostMsg(pClient->HWindow(), WM_OPENSTARTDIR, MPFROMP(&szStartDirectory), nullptr);
+        WinPostMsg(pClient->HWindow(), WM_OPENSTARTDIR, MPFROMP(&szStartDirectory), MPFROMLONG(bHome ? 1 : 0));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "mainwnd/lbhittest.h"
 #include "platform/drag/pmdrag.h"
 #include "platform/pm/pmsys.h"
+#include "platform/watch/dirwatch.h"
 #include "resources/cmids.h"
 
 DFrame* pMainWindow = nullptr;
@@ -40,6 +41,8 @@ DFrame::DFrame(TWindow* parent, const char* title)
     tools.fatList.szFacename = "Helv";
     tools.fatList.lMaxBaselineExt = LIST_FONT_HEIGHT;
     tools.hfontList = GpiCreateFont(tools.fatList);
+    // Each row paint takes the colour of both from the desktop's scheme
+    // (grey on black and white).
     tools.lbLinePen = {RGB_GREY, LINETYPE_DOT, 1};
     tools.lbBoxPen = {RGB_GREY, LINETYPE_SOLID, 1};
     tools.abImageBrush = {RGB_BLUE, PATSYM_SOLID};
@@ -51,6 +54,7 @@ DFrame::DFrame(TWindow* parent, const char* title)
 
     LoadAssociations(HWindow());
     bDeleteToTrash = LoadProfileSwitch(PROFILE_DELETETOTRASH) ? 1 : 0;
+    bTypeIcons = LoadProfileSwitch(PROFILE_OWNIMAGES) ? 0 : 1;
 
     szViewMask = "*.*";
     szSelectMask = "*.*";
@@ -94,6 +98,8 @@ void DFrame::SetupWindow()
     BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
+    // The icon choice comes from the profile, read by the constructor.
+    SetMenuCheck(CM_VIEWTYPEICONS, bTypeIcons == 1);
     // The tree takes the keyboard first, as the left pane of the window.
     WinSetFocus(HWND_DESKTOP, pTreeLB->GetHandle());
 }
@@ -104,6 +110,8 @@ DFrame::~DFrame()
     // thread is waited for): nothing of theirs may outlive it.
     MRESULT unused;
     RouteMessage(WM_DESTROY, nullptr, nullptr, &unused);
+    // No change on disk may reach the rows while they go.
+    pWatch.reset();
 
     if (pTreeLB) {
         ClearTree(treeRows);
@@ -130,6 +138,7 @@ DFrame::~DFrame()
     HitTestArray.Clear();
 
     SaveProfileSwitch(HWindow(), PROFILE_DELETETOTRASH, bDeleteToTrash != 0);
+    SaveProfileSwitch(HWindow(), PROFILE_OWNIMAGES, bTypeIcons == 0);
     SaveAssociations(HWindow());
 
     if (pMainWindow == this)

@@ -10,6 +10,7 @@
 // them through the routing table, which the program fills.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/twindow.h"
 #include "ui/customlistbox.h"
+#include "ui/panestate.h"
 
+class DirectoryWatch;
 class TDecoratedFrame;
 class TStatusBar;
 class TTextGadget;
@@ -32,8 +35,10 @@ extern DFrame* pMainWindow;
 extern TStatusBar* pStatusBar;
 extern TTextGadget* pStatusTextGadget;
 
-// Posted by the start-up when the command line names a directory (mp1: a
-// std::string that lives as long as the run).
+// Posted by the start-up with the directory to show first (mp1: a
+// std::string that lives as long as the run): the one the command line
+// names, or else the user's home directory (mp2: 1), which is shown where
+// it can be and else left out without a word.
 constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
 
 // The tree pane as the tree model sees it: rows carry heap TREENODEs.
@@ -76,8 +81,37 @@ public:
     // The directory named on the command line (a Linux path, absolute, or a
     // drive path): its drive expanded down to it, the directory selected and
     // listed. One that is not there, or hidden from the tree, is a message
-    // box; a hidden one lists its nearest shown ancestor.
-    void OpenStartDirectory(const std::string& szDir);
+    // box; a hidden one lists its nearest shown ancestor. bQuiet: no box,
+    // and nothing selected for a directory that is not there.
+    void OpenStartDirectory(const std::string& szDir, bool bQuiet = false);
+    // ---- what the panes show, across a re-read of their rows
+    // The expanded rows from first up to last (-1: the end of the tree),
+    // the selected one and the first visible one.
+    TREEVIEW SaveTreeView(int first = 0, int last = -1) const;
+    // Expands the rows again that still exist and scrolls to the first
+    // visible one. The selection is the caller's.
+    void RestoreTreeView(const TREEVIEW& shown);
+    FILEVIEW SaveFileView() const;
+    void RestoreFileView(const FILEVIEW& shown);
+
+    // ---- watched directories
+    // The directories the panes show are watched: the listed one and every
+    // expanded tree row's. Called whenever they change.
+    void WatchShownDirectories();
+    // The watch's handler: the tree rows and the listing of the directories
+    // in which something changed are read again, the view kept. False
+    // (try later) while a drag is on: its rows must stay.
+    bool DirectoriesChanged(const std::vector<std::string>& dirs);
+    // Lists the file list's directory again, with cursor, selection and
+    // scroll position on the same names.
+    void RelistFiles();
+    // Reads the subdirectories of the expanded row again, keeping what is
+    // expanded and selected below it.
+    void RereadTreeRow(int row);
+    // How often a change on disk re-listed the file list (tests and the
+    // benchmark count them).
+    ULONG nRelists = 0;
+    const DirectoryWatch* Watch() const { return pWatch.get(); }
 
     // ---- file pane and status text
     bool FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,
@@ -147,6 +181,8 @@ protected:
     const std::string* LbItemName(int id, int row) override;
     void LbItemInfo(int id, int row, LBITEMINFO& info) override;
     bool LbVirtualKey(int id, USHORT vk) override;
+    void LbFocus(int id, bool fFocus) override;
+    void LbContextMenu(int id, int row) override;
     // Mouse events over a pane are the main window's own mouse events.
     void PaneMouseMove(int idPane, const POINTL& ptl, USHORT fsKeys) override;
     void PaneButtonDown(int idPane, int button, const POINTL& ptl, USHORT fsKeys) override;
@@ -156,6 +192,22 @@ private:
     void LayoutPanes(LONG cx, LONG cy);
     // Left and Right on the tree's selected row; true when used.
     bool TreeCursorKey(USHORT vk);
+    // The row of the parent directory of the tree's row, -1 for a drive.
+    int ParentRow(int row) const;
+    // Backspace in either pane: the parent of the listed directory is
+    // selected and listed, with the cursor on the directory left.
+    void SelectParentDirectory();
+    // A dotted frame round the pane that has the keyboard focus.
+    void DrawFocusMark(HPS hps);
+    // The pop-up menu of a pane for its row (-1: none) at ptl, in the main
+    // window's client coordinates. A file row that is not selected becomes
+    // the selection alone (no row: nothing is selected); a tree row is
+    // selected, which lists it. The items are the File pull-down's commands.
+    void PopupMenu(int idPane, int row, const POINTL& ptl);
+    // The release of button 2 over a pane (or over the window that captured
+    // it for a file drag): the menu opens when the pointer has not moved
+    // since the press, otherwise it was a drag.
+    void RightButtonReleased();
     bool DrawTreeRow(OWNERITEM& item);
     bool DrawFileRow(OWNERITEM& item);
     std::string FileRowDetails(const FILEENTRY& entry) const;
@@ -176,6 +228,7 @@ private:
     void CmViewAllDetails();
     void CmSort(USHORT id, LONG key);
     void CmDragLeftButton();
+    void CmViewTypeIcons();
     void CmAbout();
 
     TTextGadget* pStatusGadget = nullptr;
@@ -193,4 +246,11 @@ private:
     LONG nCountedSel = 0;
     ULONGLONG cbCountedSel = 0;
     bool bBatchSelection = false;  // Select All / Clear Selections running
+    int idFocusPane = 0;           // the pane with the keyboard focus, 0: neither
+    int idRightPress = 0;          // the pane button 2 was pressed over, 0: none
+    POINTL ptlRightPress;          // where, on the screen
+    // A tree row selected again after its rows were made anew: the file list
+    // already shows it, and refilling it would lose its selection.
+    bool bKeepFileList = false;
+    std::unique_ptr<DirectoryWatch> pWatch;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/pm/pmsys.h"
 #include "platform/toolkit/ttextgadget.h"
+#include "resources/cmids.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void DFrame::SetTreePaneWidth(LONG cx)
 void DFrame::DrawCaption(HPS hps, const std::string& text, const RECTL& rcl)
 {
     GpiSetBackColor(hps, WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0));
-    GpiSetColor(hps, RGB_BLACK);
+    GpiSetColor(hps, WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0));
     const POINTL pt{rcl.xLeft, rcl.yTop};
     GpiCharStringPosAt(hps, &pt, &rcl, CHS_OPAQUE | CHS_CLIP, text);
 }
@@ -63,6 +64,24 @@ void DFrame::DrawFileCaption(const std::string* text)
     UpdateWindow();
 }
 
+// Dotted, in the text colour, a border's width outside the pane: the mark
+// of the keyboard focus that list controls have always shown, on any scheme.
+void DFrame::DrawFocusMark(HPS hps)
+{
+    if (idFocusPane != IDC_TREE && idFocusPane != IDC_FILES)
+        return;
+    const RECTL& pane = idFocusPane == IDC_TREE ? layout.rclTreePane : layout.rclFilePane;
+    const LONG B = layout.cxBorder;
+    const LINEBUNDLE pen{WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0), LINETYPE_DOT, 1};
+    const AREABUNDLE hollow{RGB_BLACK, PATSYM_NOSHADE};
+    GpiSetAttrs(hps, PRIM_LINE, LBB_COLOR | LBB_TYPE | LBB_WIDTH, 0, &pen);
+    GpiSetAttrs(hps, PRIM_AREA, ABB_COLOR | ABB_SYMBOL, 0, &hollow);
+    const POINTL from{pane.xLeft - B, pane.yTop - B};
+    const POINTL to{pane.xRight + B - 1, pane.yBottom + B - 1};
+    GpiMove(hps, &from);
+    GpiBox(hps, DRO_OUTLINE, &to, 0, 0);
+}
+
 void DFrame::Paint(HPS hps, const RECTL&)
 {
     const HFONT hfontOld = tools.hfontCaption ? GpiSetFont(hps, tools.hfontCaption) : nullptr;
@@ -72,6 +91,7 @@ void DFrame::Paint(HPS hps, const RECTL&)
     DrawCaption(hps, current.strFileCaption, layout.rclFileCaption);
     if (pFilesLB)
         WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
+    DrawFocusMark(hps);
     // The stored status text comes back wherever a drag or a box left
     // another text in the gadget, or none ("Computing total size...", then
     // blank, then a refused question). Until the first listing there is none

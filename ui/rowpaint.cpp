@@ -8,6 +8,7 @@
 
 #include "fileops/formats.h"
 #include "platform/pm/pmsys.h"
+#include "platform/pm/pmtypeicon.h"
 #include "resources/cmids.h"
 
 namespace {
@@ -54,28 +55,44 @@ void FilledBox(HPS hps, LONG xLeft, LONG yTop, LONG xRight, LONG yBottom, const 
     GpiBox(hps, DRO_OUTLINEFILL, &corner, 0, 0);
 }
 
-// The row's background: read again at every row, so a change of the colour
-// scheme shows at the next paint.
-LONG RowBackground(HPS hps, const RECTL& rc)
+// The colours of one row, read again at every row from the desktop's scheme,
+// so a change of it (a dark or high-contrast one) shows at the next paint:
+// the background, the text, the selected name's box and text, and the
+// lines and outlines of the tree. On black and white they are the
+// original's: black on white, white on blue, grey lines.
+struct ROWCOLOURS {
+    LONG lBack = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0);
+    LONG lText = WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOWTEXT, 0);
+    LONG lHiliteBack = WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0);
+    LONG lHiliteText = WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEFOREGROUND, 0);
+    LONG lLines = WinQuerySysColor(HWND_DESKTOP, SYSCLR_SHADOW, 0);
+};
+
+LINEBUNDLE InColour(LINEBUNDLE pen, LONG lColor)
 {
-    const LONG lBack = WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0);
-    FilledBox(hps, rc.xLeft, rc.yTop, rc.xRight - 1, rc.yBottom - 1, LINEBUNDLE{lBack, LINETYPE_SOLID, 1},
-              lBack);
-    return lBack;
+    pen.lColor = lColor;
+    return pen;
 }
 
-// The name at (x, y) in black, or white on a blue box when selected.
+void RowBackground(HPS hps, const RECTL& rc, const ROWCOLOURS& colours)
+{
+    FilledBox(hps, rc.xLeft, rc.yTop, rc.xRight - 1, rc.yBottom - 1,
+              LINEBUNDLE{colours.lBack, LINETYPE_SOLID, 1}, colours.lBack);
+}
+
+// The name at (x, y) in the text colour, or in the selection's colours on
+// a box of its own when selected.
 void DrawName(HPS hps, const std::string& name, LONG x, LONG y, const RECTL& rclBox, bool selected,
-              LONG lBack)
+              const ROWCOLOURS& colours)
 {
     const POINTL pt{x, y};
     if (selected) {
-        GpiSetBackColor(hps, RGB_BLUE);
-        GpiSetColor(hps, RGB_WHITE);
+        GpiSetBackColor(hps, colours.lHiliteBack);
+        GpiSetColor(hps, colours.lHiliteText);
         GpiCharStringPosAt(hps, &pt, &rclBox, CHS_OPAQUE, name);
     } else {
-        GpiSetBackColor(hps, lBack);
-        GpiSetColor(hps, RGB_BLACK);
+        GpiSetBackColor(hps, colours.lBack);
+        GpiSetColor(hps, colours.lText);
         GpiCharStringAt(hps, &pt, name);
     }
 }
@@ -114,9 +131,11 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
     const HFONT hfontOld = GpiSetFont(hps, tools.hfontList);
     const RECTL& rc = item.rclItem;
     const LONG T = rc.yTop;
-    const LONG lBack = RowBackground(hps, rc);
+    const ROWCOLOURS colours;
+    RowBackground(hps, rc, colours);
 
-    UsePen(hps, tools.lbLinePen);
+    const LINEBUNDLE linePen = InColour(tools.lbLinePen, colours.lLines);
+    UsePen(hps, linePen);
     LONG x = 9;
     for (LONG i = 0; i < node->level; ++i) {
         if (i > 0)
@@ -129,8 +148,8 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
     Line(hps, x, Ym, x + 11, Ym);
 
     if (node->expansionState == NODE_COLLAPSED || node->expansionState == NODE_EXPANDED) {
-        FilledBox(hps, x - 4, Ym - 4, x + 4, Ym + 4, tools.lbBoxPen, lBack);
-        GpiSetColor(hps, RGB_BLACK);
+        FilledBox(hps, x - 4, Ym - 4, x + 4, Ym + 4, InColour(tools.lbBoxPen, colours.lLines), colours.lBack);
+        GpiSetColor(hps, colours.lText);
         for (LONG dx = -2; dx <= 2; ++dx)
             Pel(hps, x + dx, Ym);
         if (node->expansionState == NODE_COLLAPSED) {
@@ -143,11 +162,11 @@ bool DFrame::DrawTreeRow(OWNERITEM& item)
     GpiQueryTextBox(hps, node->name, &size);
     const RECTL rclName{x + 30, T + 2, x + 32 + size.cx, T + 3 + size.cy};
     const bool selected = item.fsState == 1;
-    DrawName(hps, node->name, rclName.xLeft + 1, rclName.yTop + 1, rclName, selected, lBack);
+    DrawName(hps, node->name, rclName.xLeft + 1, rclName.yTop + 1, rclName, selected, colours);
     DrawImage(hps, selected ? node->selectedImage : node->normalImage, x + 11, T + 1, false);
 
     if (node->expansionState == NODE_EXPANDED) {
-        UsePen(hps, tools.lbLinePen);
+        UsePen(hps, linePen);
         Line(hps, x + 20, Ym + 7, x + 20, T + ROW_HEIGHT - 1);
     }
 
@@ -180,17 +199,24 @@ bool DFrame::DrawFileRow(OWNERITEM& item)
         MeasureColumns(hps);
     const RECTL& rc = item.rclItem;
     const LONG T = rc.yTop;
-    const LONG lBack = RowBackground(hps, rc);
+    const ROWCOLOURS colours;
+    RowBackground(hps, rc, colours);
 
     SIZEL size;
     GpiQueryTextBox(hps, entry->name, &size);
     const RECTL rclName{22, T + 2, 24 + size.cx, T + 3 + size.cy};
-    DrawImage(hps, entry->imageIndex, 2, T + 1, true);
-    DrawName(hps, entry->name, 23, T + 3, rclName, item.fsState == 1, lBack);
+    // The theme's picture of the entry's type where it has one; the
+    // program's own image for the kind otherwise, and on request for all.
+    const POINTL ptlImage{2, T + 1};
+    if (HBITMAP hbmType = bTypeIcons ? QueryTypeIcon(entry->name, entry->kind == KIND_DIRECTORY) : nullptr)
+        WinDrawBitmap(hps, hbmType, nullptr, &ptlImage, 0, 0, DBM_NORMAL);
+    else
+        DrawImage(hps, entry->imageIndex, ptlImage.x, ptlImage.y, true);
+    DrawName(hps, entry->name, 23, T + 3, rclName, item.fsState == 1, colours);
 
-    // Only the name is highlighted: the details are black on the background.
-    GpiSetBackColor(hps, lBack);
-    GpiSetColor(hps, RGB_BLACK);
+    // Only the name is highlighted: the details are plain text on the background.
+    GpiSetBackColor(hps, colours.lBack);
+    GpiSetColor(hps, colours.lText);
     LONG c = 22 + layout.cxNameColumn;
     if (view.bShowSize) {
         if (entry->kind != KIND_DIRECTORY) {

@@ -53,10 +53,12 @@ bool IsDirectory(const std::string& os2Path)
 
 }  // namespace
 
-void DFrame::OpenStartDirectory(const std::string& szDir)
+void DFrame::OpenStartDirectory(const std::string& szDir, bool bQuiet)
 {
     std::string os2Path;
     const APIRET rc = DiskPathOf(szDir, &os2Path);
+    if (bQuiet && (rc != NO_ERROR || !IsDirectory(os2Path)))
+        return;
     if (rc == ERROR_FILENAME_EXCED_RANGE) {
         WinMessageBox(HWND_DESKTOP, HWindow(),
                       "Path too long (more than " + std::to_string(MAX_PATH_BYTES) + " bytes): " + szDir,
@@ -78,7 +80,7 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
     WinEnableWindowUpdate(pTreeLB->GetHandle(), false);
     bool shown = false;
     int row = OpenTreePath(treeRows, os2Path, bShowHiddenSystem != 0, &shown);
-    if (!shown && !bShowHiddenSystem) {
+    if (!shown && !bShowHiddenSystem && !bQuiet) {
         // A hidden directory asked for by name (dorvant proj/.git): hidden
         // entries are shown for the rest of the run, as ticking "Show
         // System/Hidden Objects" would show them.
@@ -100,7 +102,7 @@ void DFrame::OpenStartDirectory(const std::string& szDir)
         pTreeLB->SetSelIndex(row);
     // Deeper than the tree goes, or gone meanwhile: the nearest folder shown
     // is listed.
-    if (!shown)
+    if (!shown && !bQuiet)
         WinMessageBox(HWND_DESKTOP, HWindow(), "Directory " + os2Path + " can't be shown in the tree.",
                       "Directory Not Shown", 0, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -3,6 +3,8 @@
 // from the drives.
 #include "ui/dframe.h"
 
+#include <map>
+
 #include "fileops/progress.h"
 #include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
@@ -61,6 +63,7 @@ void DFrame::FillFileList()
     WinInvalidateRect(pFilesLB->GetHandle(), nullptr, false);
     current.bFileListEmpty = pFilesLB->GetCount() == 0 ? 1 : 0;
     SetWaitPointer(false);
+    WatchShownDirectories();
 }
 
 void DFrame::ToggleNode()
@@ -103,10 +106,23 @@ void DFrame::ToggleNode()
         pTreeLB->SetSelIndex(row);
     CountSelectedFiles();
     SetWaitPointer(false);
+    WatchShownDirectories();
+}
+
+// The nearest row above on a lower level.
+int DFrame::ParentRow(int row) const
+{
+    const TREENODE* node = treeRows.NodeAt(row);
+    for (int above = row - 1; node && above >= 0; --above) {
+        const TREENODE* candidate = treeRows.NodeAt(above);
+        if (candidate && candidate->level < node->level)
+            return above;
+    }
+    return -1;
 }
 
 // Right expands a collapsed row. Left collapses an expanded row, or else
-// selects the row's parent, the nearest row above it on a lower level.
+// selects the row's parent.
 bool DFrame::TreeCursorKey(USHORT vk)
 {
     const int row = pTreeLB->GetSelIndex();
@@ -118,24 +134,72 @@ bool DFrame::TreeCursorKey(USHORT vk)
             ToggleNode();
     } else if (node->expansionState == NODE_EXPANDED) {
         ToggleNode();
-    } else {
-        for (int above = row - 1; above >= 0; --above) {
-            const TREENODE* candidate = treeRows.NodeAt(above);
-            if (candidate && candidate->level < node->level) {
-                pTreeLB->SetSelIndex(above);
-                break;
-            }
-        }
+    } else if (const int parent = ParentRow(row); parent >= 0) {
+        pTreeLB->SetSelIndex(parent);
     }
     return true;
 }
 
+void DFrame::SelectParentDirectory()
+{
+    const int row = pTreeLB->GetSelIndex();
+    const int parent = ParentRow(row);
+    if (parent < 0)
+        return;
+    const std::string left = treeRows.NodeAt(row)->name;
+    pTreeLB->SetSelIndex(parent);
+    for (int file = 0; file < pFilesLB->GetCount(); ++file) {
+        const auto* entry = static_cast<const FILEENTRY*>(pFilesLB->GetItemData(file));
+        if (entry && entry->kind == KIND_DIRECTORY && entry->name == left) {
+            pFilesLB->SetCaretIndex(file);
+            break;
+        }
+    }
+}
+
+// The tree is built again from the drives, and opened and selected where
+// it was, as far as those directories still exist on the drives they were
+// on: a drive's letter may go with its file system and come back for
+// another, and a mount point left behind is another directory.
 void DFrame::RefreshAllFolders()
 {
+    const auto driveRoot = [](const std::string& path) {
+        std::string root;
+        return DosToLinuxPath(path.substr(0, 2), &root) == NO_ERROR ? root : std::string();
+    };
+    TREEVIEW shown = SaveTreeView();
+    const FILEVIEW files = SaveFileView();
+    const std::string listed = current.szCurrentDir;
+    std::map<std::string, std::string> roots;
+    for (const std::string& path : shown.expanded)
+        roots.emplace(path.substr(0, 2), driveRoot(path));
+    if (!shown.selected.empty())
+        roots.emplace(shown.selected.substr(0, 2), driveRoot(shown.selected));
+
     ClearTree(treeRows);
     ClearFileRows();
     // File systems come and go while the program runs (a USB stick).
     DrvRereadMounts();
     BuildDriveRows(treeRows, bShowHiddenSystem != 0);
     treeRows.Invalidate();
+
+    const auto moved = [&](const std::string& path) {
+        const auto it = roots.find(path.substr(0, 2));
+        return it == roots.end() || it->second.empty() || it->second != driveRoot(path);
+    };
+    std::erase_if(shown.expanded, moved);
+    if (!shown.selected.empty() && moved(shown.selected))
+        shown.selected.clear();
+    SetWaitPointer(true);
+    RestoreTreeView(shown);
+    SetWaitPointer(false);
+    bool complete = false;
+    const int row =
+        shown.selected.empty() ? -1 : OpenTreePath(treeRows, shown.selected, bShowHiddenSystem != 0, &complete);
+    if (row >= 0) {
+        pTreeLB->SetSelIndex(row);
+        if (complete && current.szCurrentDir == listed)
+            RestoreFileView(files);
+    }
+    WatchShownDirectories();
 }

@@ -115,6 +115,20 @@ HWND WinLoadMenu(HWND hwndFrame, HWND hwndOwner, const MENUTEMPLATE& mt)
     return reinterpret_cast<HWND>(bar);
 }
 
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, const MENUITEMTEMPLATE& menuTemplate, LONG x, LONG y)
+{
+    auto* parent = reinterpret_cast<QWidget*>(hwndParent);
+    if (!parent)
+        return false;
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setProperty(IdProperty, menuTemplate.id);
+    FillPulldown(menu, hwndOwner, menuTemplate.items);
+    WinSendMsg(hwndOwner, WM_INITMENU, MPFROMSHORT(menuTemplate.id), MPFROMP(menu));
+    menu->popup(parent->mapToGlobal(QPoint(x, y)));
+    return true;
+}
+
 bool pm::MenuWindowProc(QWidget* w, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT* result)
 {
     if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR)

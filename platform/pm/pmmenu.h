@@ -34,6 +34,14 @@ struct MENUTEMPLATE {
 // which receives the commands, is hwndOwner. Returns the menu window.
 HWND WinLoadMenu(HWND hwndFrame, HWND hwndOwner, const MENUTEMPLATE& mt);
 
+// Pops up a menu of the template's items (a pull-down's) at (x, y) of
+// hwndParent's client area, and returns at once: the menu closes when an
+// item is chosen or the user clicks elsewhere or presses Escape. The owner
+// is sent WM_INITMENU (idMenu, the menu window) first, to enable the items,
+// and a chosen item posts WM_COMMAND (id, CMDSRC_MENU) to it, as the menu
+// bar's items do.
+BOOL WinPopupMenu(HWND hwndParent, HWND hwndOwner, const MENUITEMTEMPLATE& menu, LONG x, LONG y);
+
 // Menu messages, sent with WinSendMsg to a menu window; both search the
 // pull-downs for the item id.
 //   MM_SETITEMATTR: mp1 = MPFROM2SHORT(id, TRUE), mp2 = MPFROM2SHORT(mask, values)

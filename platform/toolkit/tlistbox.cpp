@@ -1,5 +1,7 @@
 #include "platform/toolkit/tlistbox.h"
 
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -506,6 +508,22 @@ void TListBox::PaintRow(QPainter& painter, int row, const QRect& rc)
 
 void TListBox::keyPressEvent(QKeyEvent* event)
 {
+    // Any key but a character (and the modifiers typed with one) ends the
+    // name typed so far.
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        break;
+    default:
+        if (event->text().size() != 1 || !event->text().at(0).isPrint() || event->text().at(0).isSpace()
+            || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            strTyped.clear();
+        break;
+    }
     const int count = GetCount();
     int target = -1;
     switch (event->key()) {
@@ -529,13 +547,24 @@ void TListBox::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (!pOwner || !pOwner->LbVirtualKey(nId, event->key() == Qt::Key_Left ? VK_LEFT : VK_RIGHT))
+    case Qt::Key_Backspace: {
+        const USHORT vk = event->key() == Qt::Key_Left ? VK_LEFT : event->key() == Qt::Key_Right ? VK_RIGHT : VK_BACKSPACE;
+        if (!pOwner || !pOwner->LbVirtualKey(nId, vk))
             QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            if (pOwner)
+                pOwner->LbContextMenu(nId, GetCaretIndex());
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
         return;
     default:
         // A typed character; with Ctrl or Alt the key is a command.
         if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            const int named = NextRowNamed(event->text());
+            const int named = TypeAhead(event->text(), static_cast<ULONG>(event->timestamp()));
             if (named >= 0) {
                 MoveCursor(named);
                 return;
@@ -549,12 +578,33 @@ void TListBox::keyPressEvent(QKeyEvent* event)
     MoveCursor(std::clamp(target, 0, count - 1));
 }
 
+// The menu key arrives as a context-menu request of the keyboard; one of
+// the mouse (Qt's, at the press of the right button) is left alone: the
+// owner opens its menu at the release, when the press was no drag.
+void TListBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() == QContextMenuEvent::Keyboard && pOwner)
+        pOwner->LbContextMenu(nId, GetCaretIndex());
+    event->accept();
+}
+
 // The screen reader's focus is the cursor row, not the list box.
 void TListBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
     if (pObserver)
         pObserver->FocusIn();
+    if (pOwner)
+        pOwner->LbFocus(nId, true);
+}
+
+void TListBox::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+    if (pOwner)
+        pOwner->LbFocus(nId, false);
 }
 
 void TListBox::changeEvent(QEvent* event)
@@ -574,11 +624,36 @@ void TListBox::MoveCursor(int row)
         SetSel(row, true);
 }
 
-int TListBox::NextRowNamed(const QString& typed) const
+int TListBox::TypeAhead(const QString& typed, ULONG msTime)
 {
     if (typed.size() != 1 || !typed.at(0).isPrint() || typed.at(0).isSpace())
         return -1;
+    // Key events carry the window system's time; one made without it is
+    // timed here.
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    if (msTime == 0)
+        msTime = static_cast<ULONG>(clock.elapsed()) + 1;
+    const bool goesOn = !strTyped.empty() && msTime - msLastTyped <= static_cast<ULONG>(TYPEAHEAD_MS);
     const std::string key = typed.toStdString();
+    strTyped = goesOn ? strTyped + key : key;
+    msLastTyped = msTime;
+
+    if (strTyped == key)
+        return NextRowNamed(key, nCaret + 1);
+    const int row = NextRowNamed(strTyped, nCaret);
+    // "fff" goes on from f to f, as long as no name begins with "fff".
+    const bool oneCharacter = std::all_of(strTyped.begin(), strTyped.end(), [&key](char c) {
+        return key.size() == 1 && std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(key[0]));
+    });
+    if (row < 0 && oneCharacter)
+        return NextRowNamed(key, nCaret + 1);
+    return row;
+}
+
+int TListBox::NextRowNamed(const std::string& key, int from) const
+{
     // Letters match in either case, as names compare; other characters
     // (and the bytes of a non-ASCII one) exactly.
     auto begins = [&key](const std::string& name) {
@@ -593,8 +668,8 @@ int TListBox::NextRowNamed(const QString& typed) const
         return true;
     };
     const int count = GetCount();
-    for (int i = 1; i <= count; ++i) {
-        const int row = (nCaret + i) % count;
+    for (int i = 0; i < count; ++i) {
+        const int row = (from + i) % count;
         if (begins(ItemName(row)))
             return row;
     }

@@ -57,12 +57,18 @@ struct LBITEMINFO {
     std::string description;  // what the row shows beside its name
 };
 
-// Cursor keys the list box leaves to its owner (LbVirtualKey).
+// Keys the list box leaves to its owner (LbVirtualKey).
+constexpr USHORT VK_BACKSPACE = 0x05;
 constexpr USHORT VK_LEFT = 0x15;
 constexpr USHORT VK_RIGHT = 0x17;
 
+// Characters typed within this time of each other are one name to go to.
+constexpr int TYPEAHEAD_MS = 1000;
+
 // The window that owns list boxes: told of selection changes and Enter,
-// asked for the row height, to paint rows and for the names of rows.
+// asked for the row height, to paint rows and for the names of rows. It
+// deletes its list boxes before it goes (a list box that goes tells it of
+// the focus it loses).
 class TListBoxOwner {
 public:
     virtual ~TListBoxOwner() = default;
@@ -82,10 +88,16 @@ public:
     // The rest of what a screen reader reads of a row; asked only while one
     // runs, for the rows it looks at.
     virtual void LbItemInfo(int id, int row, LBITEMINFO& info) { (void)id; (void)row; (void)info; }
-    // A cursor key the list box does not act on itself (VK_LEFT, VK_RIGHT)
-    // goes on to the owner, as a control passes on the keys it does not
-    // use; true when the owner used it.
+    // A key the list box does not act on itself (VK_LEFT, VK_RIGHT,
+    // VK_BACKSPACE) goes on to the owner, as a control passes on the keys it
+    // does not use; true when the owner used it.
     virtual bool LbVirtualKey(int id, USHORT vk) { (void)id; (void)vk; return false; }
+    // The menu key or Shift+F10: the owner's pop-up menu for the keyboard
+    // cursor's row (-1 in an empty list box). A right click is the owner's
+    // to tell from a drag.
+    virtual void LbContextMenu(int id, int row) { (void)id; (void)row; }
+    // The list box took (true) or lost the keyboard focus.
+    virtual void LbFocus(int id, bool fFocus) { (void)id; (void)fFocus; }
 };
 
 // What the list box reports to the interface through which screen readers
@@ -196,7 +208,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -232,10 +246,13 @@ private:
     // Moves the keyboard cursor as the cursor keys do: with the selection in
     // a single-selection list box, alone in a multiple-selection one.
     void MoveCursor(int row);
-    // The next row after the cursor, round to the top, whose name begins
-    // with the typed character; -1 when none does or the text is no
-    // character.
-    int NextRowNamed(const QString& typed) const;
+    // The row a typed character goes to: the characters typed so far within
+    // TYPEAHEAD_MS of each other are the beginning of a name, looked for from
+    // the cursor row on, round to the top; one character (or the same one
+    // again and again) goes on to the next row that begins with it. -1 when
+    // no row matches or the text is no character.
+    int TypeAhead(const QString& typed, ULONG msTime);
+    int NextRowNamed(const std::string& prefix, int from) const;
     void MeasureRows();
     void PaintRow(QPainter& painter, int row, const QRect& rc);
     TEXT* HoldText(const std::string& text);
@@ -254,6 +271,8 @@ private:
     int nCaret = 0;
     bool bScrollSyncPending = false;
     bool bSyncingScrollBar = false;
+    std::string strTyped;   // the name typed so far
+    ULONG msLastTyped = 0;  // when its last character came
     bool bAccessibleTree = false;
     TListBoxObserver* pObserver = nullptr;
 };

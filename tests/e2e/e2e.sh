@@ -68,13 +68,15 @@ shot() {
     import -display "$DISPLAY" -window root "$outdir/e2e-$scenario-$1.png" || fail "screenshot $1"
 }
 
-# Bounding box "x y w h" of the pure blue (0,0,255) pixels on the screen:
-# the selected tree row's name box, the only such blue the window draws
-# while no file row is selected.
+# Bounding box "x y w h" of the pixels in the selection's blue on the
+# screen: the selected tree row's name box, the only such blue the window
+# draws while no file row is selected. The rows take the selection's colour
+# from the desktop's scheme; on this X server no desktop sets one, and Qt's
+# own (Fusion's) highlight is #308cc6.
 blue_box() {
     local f=$work/blue.png
     import -display "$DISPLAY" -window root "$f" || return 1
-    convert "$f" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: |
+    convert "$f" -fill black +opaque 'rgb(48,140,198)' -trim -format '%w %h %X %Y' info: |
         awk '{ gsub(/\+/, "", $3); gsub(/\+/, "", $4); print $3, $4, $1, $2 }'
 }
 

@@ -174,8 +174,10 @@ TEST_F(FileCommandsTest, DeleteRemovesAnEmptyDirectoryAndEditsTheTree)
         {"the only subdirectory: the drive loses its expander", {"EMPTY"}, "", "EMPTY", {"C:"}, {0}, 0, "C:"},
         {"the first of two: the parent stays expanded", {"EMPTY", "ZETA"}, "", "EMPTY", {"C:", "ZETA"}, {2, 0},
          0, "C:"},
-        {"behind a sibling: all folders are refreshed", {"ALPHA", "EMPTY"}, "", "EMPTY", {"C:"}, {1}, -1,
-         "C:\\ALPHA"},  // the row above was listed before the rebuild
+        // The row above is selected, then the tree is built again, opened
+        // and selected as it was.
+        {"behind a sibling: all folders are refreshed", {"ALPHA", "EMPTY"}, "", "EMPTY", {"C:", "ALPHA"}, {2, 0}, 1,
+         "C:\\ALPHA"},
         {"one level down", {"P/EMPTY"}, "P", "EMPTY", {"C:", "P"}, {2, 0}, 1, "C:\\P"},
     };
     for (const Case& c : cases) {

@@ -36,6 +36,9 @@ constexpr QRgb kSelectedColour = 0xff0000ff;  // blue
 class OwnerWindow : public QWidget, public TListBoxOwner, public CustomListBoxParent {
 public:
     OwnerWindow() { resize(400, 400); }
+    // The list boxes go first, while they still have an owner to tell (of
+    // the focus they lose), as the main window deletes its panes.
+    ~OwnerWindow() override { qDeleteAll(findChildren<TListBox*>(Qt::FindDirectChildrenOnly)); }
 
     std::vector<NOTE> notes;
     std::vector<DRAWN> drawn;
@@ -45,6 +48,8 @@ public:
     std::vector<std::string> names;  // the rows' names, when the owner gives them
     std::vector<LBITEMINFO> infos;   // what a screen reader reads besides
     std::vector<USHORT> keys;        // the cursor keys handed on, all taken
+    std::vector<int> menus;          // the rows of the pop-up menus asked for
+    std::vector<std::pair<int, bool>> focus;  // the focus taken and lost
 
     void LbNotify(int id, int code, int row) override { notes.push_back({id, code, row}); }
     const std::string* LbItemName(int, int row) override
@@ -61,6 +66,8 @@ public:
         keys.push_back(vk);
         return true;
     }
+    void LbContextMenu(int, int row) override { menus.push_back(row); }
+    void LbFocus(int id, bool fFocus) override { focus.push_back({id, fFocus}); }
     int LbMeasureItem(int) override { return rowHeight; }
     bool LbDrawItem(int, OWNERITEM& item) override
     {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -40,6 +41,16 @@ protected:
         std::vector<int> rows(lb->GetCount());
         rows.resize(std::max(0, lb->GetSelIndexes(rows.data(), static_cast<int>(rows.size()))));
         return rows;
+    }
+
+    // One typed character, with the time of the key event (ms).
+    void Type(TListBox* lb, const char* typed, ULONG ms, Qt::KeyboardModifiers mods = {})
+    {
+        const QString text = QString::fromUtf8(typed);
+        const QChar c = text.at(0).toUpper();
+        QKeyEvent press(QEvent::KeyPress, c.unicode() < 0x80 ? Qt::Key(c.unicode()) : Qt::Key_unknown, mods, text);
+        press.setTimestamp(ms);
+        QApplication::sendEvent(lb, &press);
     }
 
     OwnerWindow owner;
@@ -295,12 +306,10 @@ TEST_F(ListBoxTest, TypingACharacterMovesToTheNextRowOfThatName)
         SCOPED_TRACE(style);
         TListBox* lb = Make(style, 7, 3);
         lb->setFocus();
+        ULONG ms = 0;
         for (const Step& s : steps) {
-            const QString text = QString::fromUtf8(s.typed);
-            const QChar c = text.at(0).toUpper();
-            QKeyEvent press(QEvent::KeyPress, c.unicode() < 0x80 ? Qt::Key(c.unicode()) : Qt::Key_unknown, s.mods,
-                            text);
-            QApplication::sendEvent(lb, &press);
+            // Seconds apart: each character is a name of its own.
+            Type(lb, s.typed, ms += 2 * TYPEAHEAD_MS, s.mods);
             EXPECT_EQ(lb->GetCaretIndex(), s.caret) << s.typed;
         }
         EXPECT_EQ(lb->GetSelCount(), style == LS_MULTIPLESEL ? 0 : 1);
@@ -310,16 +319,57 @@ TEST_F(ListBoxTest, TypingACharacterMovesToTheNextRowOfThatName)
     }
 }
 
-// Left and Right are the owner's (the tree expands and collapses with
-// them); the list box without an owner that takes them ignores them.
-TEST_F(ListBoxTest, LeftAndRightGoToTheOwner)
+// Typed within a second of each other, the characters are the beginning of
+// one name: "file_05" lands on file_05a, where "f", "i", ... one at a time
+// went from row to row (and "file_0001.h" was all the first letter reached).
+TEST_F(ListBoxTest, CharactersTypedWithinASecondAreOneName)
 {
-    TListBox* lb = Make(0, 5);
+    owner.names = {"file_0001.h", "file_05a", "File_05b", "fig", "other", "Zeta"};
+    struct Step { const char* typed; ULONG ms; int caret; };
+    const Step steps[] = {
+        {"f", 10'000, 0},                                                        // from Zeta round to the top
+        {"i", 10'100, 0}, {"l", 10'200, 0}, {"e", 10'300, 0}, {"_", 10'400, 0},
+        {"0", 10'500, 0}, {"5", 10'600, 1},                                      // "file_05"
+        {"b", 10'700, 2},                                                        // "file_05b", in any case
+        {"f", 13'000, 3},                                                        // after a pause: the next f
+        {"f", 13'100, 0}, {"f", 13'200, 1},                                      // the same letter goes round
+        {"o", 13'300, 1},                                                        // "fffo": no name, no move
+        {"Z", 13'300 + TYPEAHEAD_MS + 1, 5},                                     // a second later: anew
+    };
+    TListBox* lb = Make(LS_MULTIPLESEL, 6, 3);
+    lb->setFocus();
+    lb->SetCaretIndex(5);
+    for (const Step& s : steps) {
+        Type(lb, s.typed, s.ms);
+        EXPECT_EQ(lb->GetCaretIndex(), s.caret) << s.typed << " at " << s.ms;
+    }
+    // Another key between the characters ends the name: "o" alone, not "fo".
+    Type(lb, "f", 20'000);
+    QTest::keyClick(lb, Qt::Key_Down);
+    Type(lb, "o", 20'100);
+    EXPECT_EQ(lb->GetCaretIndex(), 4);
+}
+
+// Left, Right and Backspace are the owner's (the tree expands and
+// collapses with them, Backspace goes to the parent); the list box without
+// an owner that takes them ignores them. The menu key and Shift+F10 ask the
+// owner for the pop-up menu of the cursor row.
+TEST_F(ListBoxTest, KeysLeftToTheOwnerGoToIt)
+{
+    TListBox* lb = Make(LS_MULTIPLESEL, 5);
     lb->setFocus();
     QTest::keyClick(lb, Qt::Key_Right);
     QTest::keyClick(lb, Qt::Key_Left);
-    EXPECT_EQ(owner.keys, (std::vector<USHORT>{VK_RIGHT, VK_LEFT}));
+    QTest::keyClick(lb, Qt::Key_Backspace);
+    EXPECT_EQ(owner.keys, (std::vector<USHORT>{VK_RIGHT, VK_LEFT, VK_BACKSPACE}));
     EXPECT_TRUE(owner.notes.empty());
+
+    lb->SetCaretIndex(3);
+    QTest::keyClick(lb, Qt::Key_F10, Qt::ShiftModifier);
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), lb->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(lb, &menuKey);
+    QTest::keyClick(lb, Qt::Key_F10);  // F10 alone is the menu bar's
+    EXPECT_EQ(owner.menus, (std::vector<int>{3, 3}));
 }
 
 TEST_F(ListBoxTest, ScrollsByWholeRows)

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 
 #include "platform/pm/pmptr.h"
 #include "platform/pm/pmqt.h"
@@ -55,9 +56,24 @@ TEST(SystemValues, ComeFromTheStyleAndThePalette)
     const QPalette saved = QApplication::palette();
     QPalette palette = saved;
     palette.setColor(QPalette::Base, QColor(0x12, 0x34, 0x56));
+    palette.setColor(QPalette::Text, QColor(0xf0, 0xe0, 0xd1));
+    palette.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    palette.setColor(QPalette::HighlightedText, QColor(0x01, 0x02, 0x03));
     QApplication::setPalette(palette);
-    EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0), 0x123456);  // read anew each call
+    // Read anew at each call; the lines' colour lies halfway between text and background.
+    const struct { LONG clr; LONG rgb; } colours[] = {
+        {SYSCLR_ENTRYFIELD, 0x123456}, {SYSCLR_WINDOWTEXT, 0xf0e0d1}, {SYSCLR_HILITEBACKGROUND, 0x3daee9},
+        {SYSCLR_HILITEFOREGROUND, 0x010203}, {SYSCLR_SHADOW, 0x818a94}, {-1000, -1},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, c.clr, 0), c.rgb) << c.clr;
     QApplication::setPalette(saved);
     EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0),
               static_cast<LONG>(saved.color(QPalette::Base).rgb() & 0xFFFFFF));
+
+    // The screen a window may take, less the desktop's panels.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN), available.width());
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN), available.height());
+    EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXMOTIONSTART), QApplication::startDragDistance());
 }

@@ -3,6 +3,8 @@
 // View and Edit pull-downs and the enable rules of the File pull-down.
 #include "tests/ui/uifixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <filesystem>
@@ -113,28 +115,50 @@ TEST_F(ShellTest, EnterOnARowWithoutANodeReportsBadTreeData)
     main->TreePane()->SetItemData(0, node);
 }
 
-TEST_F(ShellTest, F5LeavesDriveRowsAndAnEmptyFileListUnderTheOldCaption)
+// After F5 the tree collapsed to the drive rows and the file list was empty
+// under a header that still named the directory. The tree is built again
+// from the drives, opened and selected where it was, as far as those
+// directories still exist, and the list keeps its selection.
+TEST_F(ShellTest, F5KeepsTheExpandedRowsAndTheListedDirectoryWhereTheyStillExist)
 {
-    dir.createDir("SUB/DEEP");
-    dir.createFile("F.TXT");
+    dir.createDir("SUB/DEEP/DEEPER");
+    dir.createDir("OTHER/X");
+    for (const char* name : {"F1", "F2", "F3"})
+        dir.createFile(std::string("SUB/") + name);
     Start();
     SelectTreeRow(0);
     PressEnterInTree();
-    SelectTreeRow(1);
-    ASSERT_EQ("Contents of 'C:\\SUB'", main->current.strFileCaption);
-    ASSERT_EQ(1, main->FilePane()->GetCount());
+    SelectTreeRow(TreeRow("OTHER"));
+    PressEnterInTree();
+    SelectTreeRow(TreeRow("SUB"));
+    PressEnterInTree();
+    ASSERT_EQ((std::vector<std::string>{"C:", "OTHER", "X", "SUB", "DEEP"}),
+              (std::vector<std::string>{TreeName(0), TreeName(1), TreeName(2), TreeName(3), TreeName(4)}));
+    main->FilePane()->SetSel(FileRow("F2"), true);
+    std::filesystem::remove_all(dir.path("OTHER"));
 
     // F5 is the frame's accelerator: it works wherever the focus is.
     frame->Widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame->Widget()));
     QTest::keyClick(main->FilePane(), Qt::Key_F5);
-    ASSERT_TRUE(WaitFor([&] { return main->TreePane()->GetCount() == 1; }));
-    EXPECT_EQ("C:", TreeName(0));
-    EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(0)->expansionState);
+    ASSERT_TRUE(WaitFor([&] { return main->TreePane()->GetCount() == 3 && TreeName(1) == "SUB"; }));
+    EXPECT_EQ("DEEP", TreeName(2));
+    EXPECT_EQ(NODE_EXPANDED, main->TreeRowsOf().NodeAt(0)->expansionState);
+    EXPECT_EQ(NODE_EXPANDED, main->TreeRowsOf().NodeAt(1)->expansionState);
+    EXPECT_EQ(NODE_COLLAPSED, main->TreeRowsOf().NodeAt(2)->expansionState);
+    EXPECT_EQ(1, main->TreePane()->GetSelIndex());
+    EXPECT_EQ("C:\\SUB", main->current.szCurrentDir);
+    EXPECT_EQ("Contents of 'C:\\SUB'", main->current.strFileCaption);
+    ASSERT_EQ(4, main->FilePane()->GetCount());
+    EXPECT_EQ(1, main->FilePane()->GetSel(FileRow("F2")));
+    EXPECT_EQ(1, main->FilePane()->GetSelCount());
+
+    // Without a selected row there is nothing to list, as before.
+    main->TreePane()->SetSelIndex(LIT_NONE);
+    Command(CM_REFRESHALL);
+    EXPECT_EQ(3, main->TreePane()->GetCount());
     EXPECT_EQ(-1, main->TreePane()->GetSelIndex());
     EXPECT_EQ(0, main->FilePane()->GetCount());
-    EXPECT_EQ("Contents of 'C:\\SUB'", main->current.strFileCaption);
-    EXPECT_EQ("C:\\SUB", main->current.szCurrentDir);
 }
 
 TEST_F(ShellTest, StatusTextCountsEverySelectedRowAndSumsSizesIn64Bits)
@@ -438,8 +462,13 @@ TEST_F(ShellTest, ThePanesAnswerTheListBoxKeyboard)
         {Qt::Key_End, "cherry"}, {Qt::Key_Home, "Alpha"}, {Qt::Key_C, "cherry"}, {Qt::Key_A, "Alpha"},
         {Qt::Key_A, "apple.txt"},
     };
+    ULONG ms = 0;
     for (const auto& m : moves) {
-        QTest::keyClick(files, m.key);
+        // Letters seconds apart, each a name of its own.
+        QKeyEvent press(QEvent::KeyPress, m.key, {},
+                        m.key >= Qt::Key_A && m.key <= Qt::Key_Z ? QString(QChar(m.key)).toLower() : QString());
+        press.setTimestamp(ms += 2 * TYPEAHEAD_MS);
+        QApplication::sendEvent(files, &press);
         EXPECT_EQ(m.at, FileEntryAt(files->GetCaretIndex())->name) << QTest::toString(m.key);
     }
     QTest::keyClick(files, Qt::Key_PageDown);

@@ -15,14 +15,19 @@
 
 namespace {
 
+// The lines and text of black on white; the selection is the scheme's.
 constexpr QRgb GREY = qRgb(128, 128, 128);
 constexpr QRgb BLACK = qRgb(0, 0, 0);
-constexpr QRgb BLUE = qRgb(0, 0, 255);
 constexpr int H = DFrame::ROW_HEIGHT;
+
+QRgb SysColour(LONG clr)
+{
+    return 0xFF000000u | static_cast<QRgb>(WinQuerySysColor(HWND_DESKTOP, clr, 0));
+}
 
 QRgb Background()
 {
-    return 0xFF000000u | static_cast<QRgb>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ENTRYFIELD, 0));
+    return SysColour(SYSCLR_ENTRYFIELD);
 }
 
 int CountColumn(const QImage& img, int x, int y0, int y1, QRgb colour)
@@ -33,13 +38,17 @@ int CountColumn(const QImage& img, int x, int y0, int y1, QRgb colour)
     return n;
 }
 
-// Dark pixels (text) inside the band [x0, x1) of one row's text line.
-int DarkInBand(const QImage& img, int x0, int x1, int T)
+// Pixels of text inside the band [x0, x1) of one row's text line: those
+// far from the paper they are written on (the background, or the
+// selection's box).
+int InkInBand(const QImage& img, int x0, int x1, int T, QRgb paper = 0)
 {
+    if (paper == 0)
+        paper = Background();
     int n = 0;
     for (int x = std::max(x0, 0); x < std::min(x1, img.width()); ++x)
         for (int y = T + 3; y < T + H - 1; ++y)
-            n += qGray(img.pixel(x, y)) < 100;
+            n += std::abs(qGray(img.pixel(x, y)) - qGray(paper)) > 60;
     return n;
 }
 
@@ -70,6 +79,7 @@ TEST_F(ShellTest, TreeRowsDrawConnectorsAncestorLinesBoxesAndImages)
     ASSERT_EQ("X", TreeName(3));
     const QImage img = GrabPane(main->TreePane());
     const QRgb back = Background();
+    const QRgb hilite = SysColour(SYSCLR_HILITEBACKGROUND);
 
     // C: at row 0: connector at x = 9 through the whole row (C: has a
     // following sibling) and a plus box.
@@ -99,11 +109,11 @@ TEST_F(ShellTest, TreeRowsDrawConnectorsAncestorLinesBoxesAndImages)
         EXPECT_GT(CountColumn(img, x + 20, Ym + 7, T + 17, GREY), 0);
         EXPECT_TRUE(ImageAt(img, 2, x + 11, T + 1));
     }
-    // A at row 2: selected, expanded: the open folder and a blue name box.
+    // A at row 2: selected, expanded: the open folder and a highlighted name box.
     {
         const int T = 2 * H, x = 29;
         EXPECT_TRUE(ImageAt(img, 5, x + 11, T + 1));
-        EXPECT_EQ(BLUE, img.pixel(x + 30, T + 2));
+        EXPECT_EQ(hilite, img.pixel(x + 30, T + 2));
         EXPECT_EQ(0, CountColumn(img, 9, T, T + 17, GREY)) << "the last drive leaves its column blank";
     }
     // X at row 3, level 3: its parent A has a following sibling, its
@@ -124,7 +134,7 @@ TEST_F(ShellTest, TreeRowsDrawConnectorsAncestorLinesBoxesAndImages)
         EXPECT_GT(CountColumn(img, 29, T, Ym, GREY), 0);
         EXPECT_EQ(0, CountColumn(img, 29, Ym + 1, T + 17, GREY));
         EXPECT_TRUE(ImageAt(img, 4, 29 + 11, T + 1));
-        EXPECT_NE(BLUE, img.pixel(29 + 30, T + 2));
+        EXPECT_NE(hilite, img.pixel(29 + 30, T + 2));
     }
     Stop();  // before the tree of this test goes
 }
@@ -155,27 +165,30 @@ TEST_F(ShellTest, FileRowsDrawImageNameAndDetailColumnsAtTheirSlots)
         const int T = row * H;
         SCOPED_TRACE(e->name);
         EXPECT_TRUE(ImageAt(img, e->imageIndex, 2, T + 1)) << "image at (2, T + 1)";
-        EXPECT_GT(DarkInBand(img, 23, 22 + main->layout.cxNameColumn, T), 0) << "name";
+        const bool selected = main->FilePane()->GetSel(row) == 1;
+        EXPECT_GT(InkInBand(img, 23, 22 + main->layout.cxNameColumn, T,
+                            selected ? SysColour(SYSCLR_HILITEBACKGROUND) : Background()), 0) << "name";
         const bool isDir = e->kind == KIND_DIRECTORY;
-        EXPECT_EQ(!isDir, DarkInBand(img, cSize, cDate, T) > 0) << "size text only for files";
-        EXPECT_GT(DarkInBand(img, cDate, cDate + main->layout.cxSizeColumn, T), 0) << "date at the same x on every row";
+        EXPECT_EQ(!isDir, InkInBand(img, cSize, cDate, T) > 0) << "size text only for files";
+        EXPECT_GT(InkInBand(img, cDate, cDate + main->layout.cxSizeColumn, T), 0) << "date at the same x on every row";
         for (int i = 0; i < 5; ++i) {
             const bool set = e->attributes & slotBits[i];
-            EXPECT_EQ(set, DarkInBand(img, cAttr + i * step, cAttr + (i + 1) * step, T) > 0) << "slot " << i;
+            EXPECT_EQ(set, InkInBand(img, cAttr + i * step, cAttr + (i + 1) * step, T) > 0) << "slot " << i;
         }
     }
     EXPECT_EQ(KIND_DIRECTORY, FileEntryAt(0)->kind);
     EXPECT_EQ(4, FileEntryAt(0)->imageIndex);
 
-    // The selected row: only the name box is blue; the image keeps its own
-    // white background and the details stay on the plain background.
+    // The selected row: only the name box is highlighted; the image keeps
+    // its own white background and the details stay on the plain background.
     const int T = FileRow("PROG.EXE") * H;
-    EXPECT_EQ(BLUE, img.pixel(22, T + 2));
+    const QRgb hilite = SysColour(SYSCLR_HILITEBACKGROUND);
+    EXPECT_EQ(hilite, img.pixel(22, T + 2));
     EXPECT_TRUE(ImageAt(img, 7, 2, T + 1));
-    int blueOutsideName = 0;
+    int highlightOutsideName = 0;
     for (int x = cSize; x < img.width(); ++x)
-        blueOutsideName += img.pixel(x, T + 2) == BLUE;
-    EXPECT_EQ(0, blueOutsideName);
+        highlightOutsideName += img.pixel(x, T + 2) == hilite;
+    EXPECT_EQ(0, highlightOutsideName);
 }
 
 TEST_F(ShellTest, NamesOnlyViewDrawsNothingPastTheNameColumn)
@@ -187,8 +200,8 @@ TEST_F(ShellTest, NamesOnlyViewDrawsNothingPastTheNameColumn)
     Command(CM_VIEWNAME);
     const QImage img = GrabPane(main->FilePane());
     for (int row = 0; row < 2; ++row) {
-        EXPECT_GT(DarkInBand(img, 23, 22 + main->layout.cxNameColumn, row * H), 0);
-        EXPECT_EQ(0, DarkInBand(img, 22 + main->layout.cxNameColumn, img.width(), row * H));
+        EXPECT_GT(InkInBand(img, 23, 22 + main->layout.cxNameColumn, row * H), 0);
+        EXPECT_EQ(0, InkInBand(img, 22 + main->layout.cxNameColumn, img.width(), row * H));
     }
 }
 

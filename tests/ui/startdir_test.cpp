@@ -3,7 +3,13 @@
 // message box and the normal start.
 #include "tests/ui/uifixture.h"
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
 #include "platform/filesys/dosfile.h"
+#include "resources/cmids.h"
+#include "ui/dapp.h"
 
 namespace {
 
@@ -130,6 +136,62 @@ TEST_F(StartDirTest, AHiddenDirectoryIsOpenedWithHiddenEntriesShownForTheRun)
     EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:\\.config\\sub'");
     EXPECT_EQ(main->FilePane()->GetCount(), 1);  // .keep, a hidden file
     bShowHiddenSystem = 0;
+}
+
+// The start-up itself, without a directory on the command line: the home
+// directory is selected and listed; one that no drive shows starts as
+// before, without a word.
+class HomeStartTest : public StartDirTest {
+protected:
+    class App : public DApp {
+    public:
+        using DApp::InitInstance;
+    };
+
+    void StartWithHome(const std::string& home)
+    {
+        const char* old = std::getenv("HOME");
+        savedHome = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("HOME", home.c_str(), 1);
+        app = std::make_unique<App>();
+        ASSERT_TRUE(app->InitInstance());
+        main = pMainWindow;
+    }
+
+    ~HomeStartTest() override
+    {
+        app.reset();
+        main = nullptr;
+        if (savedHome)
+            ::setenv("HOME", savedHome->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+
+    std::unique_ptr<App> app;
+    std::optional<std::string> savedHome;
+};
+
+TEST_F(HomeStartTest, WithoutADirectoryTheHomeDirectoryIsSelectedAndListed)
+{
+    StartWithHome(dir.path("Work/Deep"));
+    ASSERT_TRUE(WaitFor([&] { return !main->current.strFileCaption.empty(); }));
+    EXPECT_EQ(main->current.strFileCaption, "Contents of 'C:\\Work\\Deep'");
+    EXPECT_EQ(SelectedName(), "Deep");
+    EXPECT_GE(FileRow("DEEP.TXT"), 0);
+    EXPECT_TRUE(boxes->shown().empty());
+}
+
+TEST_F(HomeStartTest, AHomeNoDriveShowsStartsAsBeforeWithoutABox)
+{
+    StartWithHome(dir.path("Nowhere"));
+    // Posted messages are handled in order: once a command posted after the
+    // start has run, so has the start.
+    WinPostMsg(main->HWindow(), WM_COMMAND, MPFROMSHORT(CM_VIEWNAME), MPFROMSHORT(CMDSRC_MENU));
+    ASSERT_TRUE(WaitFor([&] { return main->view.bShowSize == 0; }));
+    EXPECT_EQ(main->TreePane()->GetSelIndex(), -1);
+    EXPECT_EQ(main->current.strFileCaption, "");
+    EXPECT_TRUE(boxes->shown().empty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tests/ui/uifixture.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -9,18 +8,6 @@
 #include "platform/pm/pmmenu.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "ui/dapp.h"
-
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 ShellTest::ShellTest() : boxes(std::make_unique<ScriptedBoxes>())
 {

@@ -13,11 +13,9 @@
 
 #include "tests/support/responder.h"
 #include "tests/support/testdir.h"
+#include "tests/support/waitfor.h"
 #include "ui/customdecframe.h"
 #include "ui/dframe.h"
-
-// Processes events until cond holds or the timeout passes.
-bool WaitFor(const std::function<bool()>& cond, int timeoutMs = 3000);
 
 class ShellTest : public ::testing::Test {
 protected:

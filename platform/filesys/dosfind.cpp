@@ -37,8 +37,9 @@ constexpr ULONG kXattrBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 constexpr std::size_t kParallelFrom = 2048;
 constexpr std::size_t kMaxThreads = 8;
 // Entries filled at a time by a streaming directory read; two batches'
-// search results are held at once. Tests make it smaller.
-constexpr std::size_t kReadBatch = 16384;
+// search results are held at once, 1 MB (twice as many entries a batch
+// measured no faster). Tests make it smaller.
+constexpr std::size_t kReadBatch = 8192;
 std::atomic<std::size_t> g_readBatch{kReadBatch};
 
 // The records getdents64 fills are laid out as the C library's dirent64:

@@ -138,10 +138,10 @@ TEST(FileEntryList, RecordsStayWhereTheyWereMadeAsTheListGrowsAndMoves)
     }
 }
 
-// A large directory is read and filled a batch of entries at a time (16,384
-// of them). Every entry must come once, with its own record, and the order
-// must still be that of the two passes: directories first, each group by
-// the key, ties in the directory's order.
+// A large directory is read and filled a batch of entries at a time (8,192
+// of them: 20,000 entries take three). Every entry must come once, with its
+// own record, and the order must still be that of the two passes:
+// directories first, each group by the key, ties in the directory's order.
 TEST(ListDirectoryLarge, EntriesOfEveryBatchComeOnceInTheOrderOfThePasses)
 {
     TestDir dir;

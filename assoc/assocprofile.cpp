@@ -8,10 +8,20 @@
 #include <vector>
 
 #include "platform/filesys/dosfile.h"
+#include "platform/profile/prftrust.h"
 
 std::string szProfilePath = "DORVANT.INI";
 
 namespace {
+
+// The start directory's profile, held from the load to the save, and the
+// szProfilePath it was chosen as; none for the user's own.
+HPRFPLACE g_hPlace;
+std::string g_szPlacePath;
+PROFILETRUST g_trust;
+// The profile could not be opened at the load: it is not replaced by a save
+// of a table that stayed empty.
+bool g_fLoadFailed = false;
 
 constexpr const char* kProfileName = "DORVANT.INI";
 constexpr const char* kProfileDirectory = "dorvant";
@@ -38,18 +48,44 @@ LONG TextToLong(const char* s)
     return value > INT_MAX ? INT_MAX : static_cast<LONG>(value);
 }
 
-// Why a start-directory profile was refused, to end "... was ignored because".
-const char* RefusalReason(PRFTRUST trust)
+// Why a profile was refused, to end "... was ignored because".
+std::string RefusalReason(PRFTRUST trust, const std::string& where)
 {
     switch (trust) {
     case PRFTRUST_LINK: return "it is a symbolic link";
     case PRFTRUST_NOT_FILE: return "it is not a regular file";
+    case PRFTRUST_UNREADABLE: return "it can not be read";
+    case PRFTRUST_TOO_LARGE: return "it is larger than " + std::to_string(MAX_PROFILE_BYTES >> 20) + " MiB";
     case PRFTRUST_OTHER_OWNER: return "it belongs to another user";
     case PRFTRUST_FILE_WRITABLE: return "other users can write to it";
     case PRFTRUST_DIR_OTHER_OWNER: return "its directory belongs to another user";
     case PRFTRUST_DIR_WRITABLE: return "other users can write to its directory";
-    default: return nullptr;
+    case PRFTRUST_ABOVE_OTHER_OWNER: return "the directory '" + where + "' above it belongs to another user";
+    case PRFTRUST_ABOVE_WRITABLE: return "other users can write to the directory '" + where + "' above it";
+    case PRFTRUST_ABOVE_UNSEEN: return "the directory '" + where + "' above it can not be looked at";
+    default: return {};
     }
+}
+
+void ShowIgnored(HWND hwndOwner, const std::string& linuxPath, const std::string& reason, const std::string& instead)
+{
+    std::string text = "The profile '" + linuxPath + "' was ignored because " + reason + ".";
+    if (!instead.empty())
+        text += "  Associations are kept in '" + instead + "' instead.";
+    WinMessageBox(HWND_DESKTOP, hwndOwner, text, "Profile Ignored", 0, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Opens the user's own profile. One that cannot be opened starts the table
+// empty, in silence as it always did, but one too large to read is named:
+// its associations are not lost, only not used.
+HINI OpenUserProfile(HWND hwndOwner, const std::string& user)
+{
+    PRFTRUST why = PRFTRUST_OWN;
+    HINI hini = user.empty() ? nullptr : OpenProfile(user, &why);
+    g_fLoadFailed = hini == nullptr;
+    if (!hini && why == PRFTRUST_TOO_LARGE)
+        ShowIgnored(hwndOwner, user, RefusalReason(why, {}), {});
+    return hini;
 }
 
 // The numbers n of the keys Type<n> of the application, ascending: "Type"
@@ -96,23 +132,6 @@ std::string ProfilePathAtStart()
 std::string UserProfilePath()
 {
     return PrfQueryUserProfile(kProfileDirectory, kProfileName);
-}
-
-std::string ChooseProfilePath(HWND hwndOwner)
-{
-    const std::string atStart = ProfilePathAtStart();
-    std::string linuxPath;
-    const PRFTRUST trust = PrfQueryProfileTrust(atStart, &linuxPath);
-    if (trust == PRFTRUST_OWN)
-        return atStart;
-    const std::string user = UserProfilePath();
-    if (const char* reason = RefusalReason(trust)) {
-        std::string text = "The profile '" + linuxPath + "' was ignored because " + reason + ".";
-        if (!user.empty())
-            text += "  Associations are kept in '" + user + "' instead.";
-        WinMessageBox(HWND_DESKTOP, hwndOwner, text, "Profile Ignored", 0, MB_OK | MB_ICONEXCLAMATION);
-    }
-    return user;
 }
 
 bool ParseAssociation(const char* text, FILEASSOCIATION* record)
@@ -171,13 +190,15 @@ bool SaveAssociation(const FILEASSOCIATION& record, HINI hini, const char* appli
     return PrfWriteProfileString(hini, application, key.c_str(), value.c_str());
 }
 
-int LoadAssociations(HWND hwndOwner)
+namespace {
+
+// Inserts the records of the profile into Associations; the number loaded.
+int LoadRecords(HWND hwndOwner, HINI hini)
 {
-    szProfilePath = ChooseProfilePath(hwndOwner);
-    HINI hini = PrfOpenProfile(nullptr, szProfilePath);
-    if (!hini)
-        return 0;
-    int loaded = 0;
+    // Sorted first, stably, so that each one goes to the end of the table:
+    // inserted one by one in key order, 100,000 records would move the
+    // table's pointers some 10^10 times.
+    std::vector<std::unique_ptr<FILEASSOCIATION>> records;
     for (int n : AssociationNumbers(hini)) {
         std::unique_ptr<FILEASSOCIATION> record(new (std::nothrow) FILEASSOCIATION(nullptr, nullptr, nullptr, KIND_OTHER));
         if (!record) {
@@ -185,13 +206,78 @@ int LoadAssociations(HWND hwndOwner)
                           MB_OK | MB_ICONHAND);
             break;
         }
-        if (!LoadAssociation(*record, hini, PROFILE_APPLICATION, n))
-            continue;
-        Associations.Add(std::move(record));
-        ++loaded;
+        if (LoadAssociation(*record, hini, PROFILE_APPLICATION, n))
+            records.push_back(std::move(record));
     }
-    PrfCloseProfile(hini);
+    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return *a < *b; });
+    for (auto& record : records)
+        Associations.Add(std::move(record));
+    return int(records.size());
+}
+
+int LoadUserProfile(HWND hwndOwner)
+{
+    const std::string user = UserProfilePath();
+    szProfilePath = user;
+    g_hPlace.reset();
+    HINI hini = OpenUserProfile(hwndOwner, user);
+    if (!hini)
+        return 0;
+    const int loaded = LoadRecords(hwndOwner, hini);
+    PrfDiscardProfile(hini);
     return loaded;
+}
+
+}  // namespace
+
+int LoadAssociations(HWND hwndOwner)
+{
+    g_hPlace.reset();
+    g_trust = PROFILETRUST();
+    g_fLoadFailed = false;
+    const std::string atStart = ProfilePathAtStart();
+    const std::string user = UserProfilePath();
+    PRFFOUND found = FindStartProfile(atStart);
+    if (found.trust != PRFTRUST_OWN) {
+        if (found.trust != PRFTRUST_MISSING)
+            ShowIgnored(hwndOwner, found.linuxPath, RefusalReason(found.trust, found.where), user);
+        return LoadUserProfile(hwndOwner);
+    }
+    szProfilePath = atStart;
+    g_hPlace = found.place;
+    g_szPlacePath = atStart;
+    const int loaded = LoadRecords(hwndOwner, found.hini);
+    // Started in the user's own profile directory, the profile found is the
+    // user's own.
+    if (!ProfilePlaceHolds(g_hPlace, user))
+        g_trust = JudgeFoundProfile(found.linuxPath, ProfileDigest(found.hini), loaded > 0);
+    PrfDiscardProfile(found.hini);
+    return loaded;
+}
+
+HINI OpenRunProfile()
+{
+    return g_hPlace && szProfilePath == g_szPlacePath ? OpenProfileAt(g_hPlace, nullptr)
+                                                      : PrfOpenProfile(nullptr, szProfilePath);
+}
+
+void ConfirmProfileAssociations(HWND hwndOwner)
+{
+    if (!MustAskTrust(g_trust))
+        return;
+    const std::string text = "The profile '" + g_trust.linuxPath + "' "
+        + (g_trust.fChanged ? "in the directory Dorvant was started from has changed since its associations were "
+                              "allowed."
+                            : "was found in the directory Dorvant was started from.")
+        + "  Its associations start programs when files are opened.  Use its associations?";
+    const bool yes = WinMessageBox(HWND_DESKTOP, hwndOwner, text, "Start Directory Profile", 0,
+                                   MB_YESNO | MB_ICONQUESTION)
+        == MBID_YES;
+    AnswerTrust(&g_trust, yes);
+    if (yes)
+        return;
+    Associations.Flush();
+    LoadUserProfile(hwndOwner);
 }
 
 bool SaveAssociations(HWND hwndOwner)
@@ -199,7 +285,9 @@ bool SaveAssociations(HWND hwndOwner)
     // All records go into one new profile that replaces the old file only when
     // complete: deleting the file first and writing record by record would
     // lose every record after a failure part-way.
-    HINI hini = PrfOpenProfile(nullptr, szProfilePath);
+    if (g_fLoadFailed && Associations.empty())
+        return true;
+    HINI hini = OpenRunProfile();
     bool ok = hini != nullptr;
     // Keys that load are the table's own and are rewritten; those that do not
     // keep their numbers, which the records step around.
@@ -220,12 +308,17 @@ bool SaveAssociations(HWND hwndOwner)
     }
     for (auto it = loadable.begin(); ok && it != loadable.end(); ++it)
         ok = PrfWriteProfileString(hini, PROFILE_APPLICATION, ("Type" + std::to_string(*it)).c_str(), nullptr);
+    std::string digest;
     if (hini)
-        ok = ok ? PrfCloseProfile(hini) : (PrfDiscardProfile(hini), false);
+        ok = ok ? CloseProfile(hini, &digest) : (PrfDiscardProfile(hini), false);
+    if (ok && g_hPlace && szProfilePath == g_szPlacePath)
+        NoteProfileSaved(&g_trust, digest);
     if (!ok) {
         WinMessageBox(HWND_DESKTOP, hwndOwner, "Can't save file types to .INI file.  Associations may be lost.",
                       "Can't Save File", 0, MB_OK | MB_ICONHAND);
     }
+    // The table the profile gave is gone: nothing of it is asked about any more.
     Associations.Flush();
+    g_trust = PROFILETRUST();
     return ok;
 }

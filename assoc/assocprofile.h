@@ -14,9 +14,10 @@
 
 constexpr const char* PROFILE_APPLICATION = "filetypes";
 
-// Where the profile lives, fixed by LoadAssociations and never changed
-// afterwards: the start directory's profile (an OS/2 path) or the user's
-// (a Linux path), as ChooseProfilePath decides.
+// Where the profile lives, fixed by LoadAssociations: the start directory's
+// profile (an OS/2 path) or the user's (a Linux path). It changes afterwards
+// only when the user refuses the start directory's profile
+// (ConfirmProfileAssociations).
 extern std::string szProfilePath;
 
 // The profile path for the current drive and directory: "C:\TOOLS\DORVANT.INI",
@@ -28,13 +29,10 @@ std::string ProfilePathAtStart();
 // ~/.config/dorvant/DORVANT.INI; empty when no home directory is known.
 std::string UserProfilePath();
 
-// The profile of this run. A DORVANT.INI standing in the start directory is
-// used as it always was, but only when no other user can have put it there
-// or changed it: its associations start programs, and its save replaces
-// the file. Otherwise the user's profile is used, and a start-directory
-// file that was refused is named, with the reason, in one message box owned
-// by hwndOwner. Nothing here creates a profile in the start directory.
-std::string ChooseProfilePath(HWND hwndOwner);
+// Opens the profile of this run as LoadAssociations chose it: the start
+// directory's through the directory held since (never by its path again),
+// else the file szProfilePath names. nullptr when it can not be read.
+HINI OpenRunProfile();
 
 // Fills `record` from one profile value: fields separated by commas, a run of
 // commas counting as one separator and leading ones skipped; extension,
@@ -56,7 +54,25 @@ bool SaveAssociation(const FILEASSOCIATION& record, HINI hini, const char* appli
 // Fixes szProfilePath and inserts the records of every key Type<n> into
 // Associations, in the order of n. A key that can not be loaded is skipped
 // and the later ones still load. Returns the number of records loaded.
+//
+// A DORVANT.INI standing in the start directory (the process's working
+// directory) is used as it always was, but only when no other user can have
+// put it there or changed it (prf.h, found profiles): its associations start
+// programs, and its save replaces the file. The directory is held from here
+// to the save, so the profile read is the profile judged and the save goes
+// beside it, whatever is renamed meanwhile. Otherwise the user's profile is
+// used, and a start-directory file that was refused is named, with the
+// reason, in one message box owned by hwndOwner; so is a profile larger than
+// MAX_PROFILE_BYTES. Nothing here creates a profile in the start directory.
 int LoadAssociations(HWND hwndOwner);
+
+// Before an association starts a program: a profile found in the start
+// directory whose content the user has not allowed yet is asked about, once
+// for each content (platform/profile/prftrust.h), in a box owned by
+// hwndOwner. Yes keeps the answer; No puts the user's own profile in its
+// place for the rest of the run: the table is loaded from there, and saved
+// there at the exit. The caller looks the association up afterwards.
+void ConfirmProfileAssociations(HWND hwndOwner);
 
 // Writes Associations from Type1 in table order as one whole: either the new
 // profile replaces the old one, or, on any failure, the old file stays as it
@@ -64,6 +80,8 @@ int LoadAssociations(HWND hwndOwner);
 // not rebuilt: a Type<n> key that can not be loaded keeps its value and its
 // number (the records take the numbers free around it), and every other line
 // a person wrote stays; keys of records no longer in the table go. A profile
-// left empty is removed. Empties Associations in any case. Returns true when
+// left empty is removed. A profile that could not be opened at the load is
+// left alone while the table is empty. Empties Associations in any case,
+// which ends the question of ConfirmProfileAssociations. Returns true when
 // saved.
 bool SaveAssociations(HWND hwndOwner);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "assoc/assocprofile.h"
 #include "assoc/fileassociation.h"
 #include "platform/filesys/dosfile.h"
 #include "platform/session/dossession.h"
@@ -192,6 +193,10 @@ LAUNCHPLAN BuildLaunch(const FILEENTRY& entry, const std::string& currentDir, LA
 
 void LaunchFileEntry(HWND hwndOwner, const FILEENTRY& entry, const std::string& currentDir)
 {
+    // A profile found in the start directory starts its first program only
+    // once the user allowed it; a refusal leaves the user's own table.
+    if (entry.kind == KIND_OTHER && FindAssociation(entry.extension))
+        ConfirmProfileAssociations(hwndOwner);
     LAUNCH launch;
     std::string error;
     switch (BuildLaunch(entry, currentDir, &launch, &error)) {

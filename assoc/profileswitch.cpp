@@ -7,7 +7,7 @@
 
 bool LoadProfileSwitch(const char* key)
 {
-    HINI hini = PrfOpenProfile(nullptr, szProfilePath);
+    HINI hini = OpenRunProfile();
     if (!hini)
         return false;
     char value[8] = {};
@@ -18,7 +18,7 @@ bool LoadProfileSwitch(const char* key)
 
 bool SaveProfileSwitch(HWND hwndOwner, const char* key, bool on)
 {
-    HINI hini = PrfOpenProfile(nullptr, szProfilePath);
+    HINI hini = OpenRunProfile();
     // An off switch keeps nothing: where the profile can not be read there
     // is nothing of it to remove, and where it holds no key nothing changes,
     // so it never makes a profile file either.

@@ -11,7 +11,7 @@ constexpr const char* PROFILE_DELETETOTRASH = "DeleteToTrash";
 // View, File Type Icons unchecked: the rows show the program's own images.
 constexpr const char* PROFILE_OWNIMAGES = "OwnImages";
 
-// Reads a switch from the profile LoadAssociations chose (szProfilePath):
+// Reads a switch from the profile LoadAssociations chose (OpenRunProfile):
 // on when its key holds "1"; off when it is missing, holds anything else,
 // or the profile can not be read.
 bool LoadProfileSwitch(const char* key);

@@ -29,3 +29,4 @@ int BenchResort(int argc, char** argv);
 int BenchSelectAll(int argc, char** argv);
 int BenchLeave(int argc, char** argv);
 int BenchWatch(int argc, char** argv);
+int BenchProfile(int argc, char** argv);    // bench_profile.cpp

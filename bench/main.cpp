@@ -20,6 +20,7 @@ const BENCHCOMMAND kCommands[] = {
     {"selectall", "DIR", BenchSelectAll},
     {"leave", "DIR", BenchLeave},
     {"watch", "DIR [COUNT]", BenchWatch},
+    {"profile", "DIR", BenchProfile},
 };
 
 int Usage()

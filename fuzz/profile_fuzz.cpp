@@ -65,10 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzDrive drive;
     static bool once = [] {
         // Any message box is a failure: the load shows none for a profile of
-        // the user's own in a directory of the user's, and the save none
-        // when it succeeds.
+        // the user's own in a directory of the user's (the drive is the home
+        // directory, so it is judged up to there), and the save none when it
+        // succeeds.
         WinSetMessageBoxResponder([](const MESSAGEBOXCALL& call) -> ULONG { FuzzFail(call.caption.c_str()); });
+        ::setenv("HOME", drive.root().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", drive.path("config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", drive.path("state").c_str(), 1);
         return true;
     }();
     (void)once;

@@ -18,12 +18,13 @@ suites=(
   filesys/filesys_tests           # file services
   filesys/trashmount_tests        # the trash of a second file system
   filesys/mountprobe_tests        # listing a file system without user attributes
+  profile/profile_tests           # profile services, found profiles, trust
   model/model_tests               # listing and the tree
   fileops/fileops_core_tests      # masks, the operation lists
   fileops/fileops_tests           # copy, move, delete, attributes
   fileopsdlg/fileopsdlg_tests     # the file operation dialog on real trees
   dnd/dorvant_dnd_tests           # drops copied by the worker
-  assoc/dorvant_assoc_tests       # profile, sessions, launcher
+  assoc/dorvant_assoc_tests       # associations, sessions, launcher
   launch/dorvant_launch_tests     # opening entries of the main window
   dialogs/dialogs_tests           # create directory, properties, associations
   dialogs/dialogcommands_tests

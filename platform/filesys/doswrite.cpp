@@ -12,11 +12,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
@@ -38,6 +43,8 @@ struct NEWFILE {
     int fd = -1;
     std::string tempName;  // the file's name while it has a temporary one
     bool replace = false;  // DCPY_EXISTING
+    bool durable = false;  // NEWFILE_DURABLE
+    std::optional<struct stat> like;  // the file replaced, whose mode and owner the new one takes
     int fallbacks = 0;
     APIRET error = NO_ERROR;  // of the first failed write: such a file is never named
 };
@@ -76,13 +83,48 @@ bool Replaceable(const struct stat& st)
     return !S_ISDIR(st.st_mode) && (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR));
 }
 
+constexpr char kTempPrefix[] = ".dorvant-new-";
+
 std::string TempName()
 {
     static std::atomic<unsigned> counter{0};
     char name[64];
-    std::snprintf(name, sizeof name, ".dorvant-new-%d-%u-%lx", int(::getpid()), counter++,
+    std::snprintf(name, sizeof name, "%s%d-%u-%lx", kTempPrefix, int(::getpid()), counter++,
                   static_cast<unsigned long>(std::time(nullptr)));
     return name;
+}
+
+// The process id that a name made by TempName says; 0 for other names.
+long TempNamePid(const std::string& name)
+{
+    const std::size_t prefix = sizeof kTempPrefix - 1;
+    if (name.compare(0, prefix, kTempPrefix) != 0)
+        return 0;
+    long pid = 0;
+    std::size_t i = prefix;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 1L << 30; ++i)
+        pid = pid * 10 + (name[i] - '0');
+    return i > prefix && i < name.size() && name[i] == '-' ? pid : 0;
+}
+
+bool ProcessGone(long pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The file replaced lends the new one its owner and mode. Owner first:
+// chown clears the set-id bits.
+APIRET TakeModeOfReplaced(const NEWFILE* f)
+{
+    if (!f->like)
+        return NO_ERROR;
+    struct stat given;
+    if (::fstat(f->fd, &given) != 0)
+        return WriteError(errno);
+    const APIRET rc = KeepOwner(f->fd, *f->like, given);
+    if (rc != NO_ERROR)
+        return rc;
+    return ::fchmod(f->fd, f->like->st_mode & 07777) == 0 ? NO_ERROR : WriteError(errno);
 }
 
 APIRET CreateNamedTemp(NEWFILE* f)
@@ -92,7 +134,7 @@ APIRET CreateNamedTemp(NEWFILE* f)
         f->fd = ::openat(f->dirFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (f->fd >= 0) {
             f->tempName = temp;
-            return NO_ERROR;
+            return TakeModeOfReplaced(f);
         }
         if (errno != EEXIST)
             return WriteError(errno);
@@ -183,6 +225,48 @@ APIRET RenameOntoName(NEWFILE* f)
         return WriteError(errno);
     f->tempName.clear();
     NoteNameAdded(f->dirPath, f->name);
+    if (f->durable) {
+        // The directory descriptor may be one for paths alone (O_PATH),
+        // which cannot be synced.
+        const int dir = ::openat(f->dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return NO_ERROR;
+}
+
+// Everything of DosOpenNewFile after its directory is open.
+APIRET StartNewFile(std::unique_ptr<NEWFILE> f, const std::string& pszName, ULONG option, HNEWFILE* phf)
+{
+    if (f->dirPath.size() + 1 + pszName.size() > MAX_PATH_BYTES)
+        return ERROR_FILENAME_EXCED_RANGE;
+    f->name = pszName;
+    f->replace = (option & DCPY_EXISTING) != 0;
+    f->durable = (option & NEWFILE_DURABLE) != 0;
+    struct stat st;
+    if (::fstatat(f->dirFd, pszName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (!f->replace || !Replaceable(st)))
+        return ERROR_ACCESS_DENIED;
+
+    // Readable too: should the file turn out impossible to name, its data
+    // is read back into a named one.
+    if (!(f->fallbacks & COPY_NO_UNNAMED_FILE))
+        f->fd = ::openat(f->dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (f->fd < 0) {
+        // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR
+        // from kernels that do not know the flag.
+        const bool unavailable = (f->fallbacks & COPY_NO_UNNAMED_FILE) || errno == EOPNOTSUPP
+            || errno == EISDIR || errno == EINVAL;
+        if (!unavailable)
+            return WriteError(errno);
+        const APIRET rc = CreateNamedTemp(f.get());
+        if (rc != NO_ERROR)
+            return rc;
+    } else if (const APIRET rc = TakeModeOfReplaced(f.get()); rc != NO_ERROR) {
+        return rc;
+    }
+    *phf = f.release();
     return NO_ERROR;
 }
 
@@ -214,31 +298,53 @@ APIRET DosOpenNewFile(const std::string& pszDir, const std::string& pszName, ULO
     APIRET rc = OpenDirectory(pszDir, &f->dirPath, &f->dirFd);
     if (rc != NO_ERROR)
         return rc;
-    if (f->dirPath.size() + 1 + pszName.size() > MAX_PATH_BYTES)
-        return ERROR_FILENAME_EXCED_RANGE;
-    f->name = pszName;
-    f->replace = (option & DCPY_EXISTING) != 0;
-    struct stat st;
-    if (::fstatat(f->dirFd, pszName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && (!f->replace || !Replaceable(st)))
-        return ERROR_ACCESS_DENIED;
+    return StartNewFile(std::move(f), pszName, option, phf);
+}
 
-    // Readable too: should the file turn out impossible to name, its data
-    // is read back into a named one.
-    if (!(f->fallbacks & COPY_NO_UNNAMED_FILE))
-        f->fd = ::openat(f->dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (f->fd < 0) {
-        // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR
-        // from kernels that do not know the flag.
-        const bool unavailable = (f->fallbacks & COPY_NO_UNNAMED_FILE) || errno == EOPNOTSUPP
-            || errno == EISDIR || errno == EINVAL;
-        if (!unavailable)
-            return WriteError(errno);
-        rc = CreateNamedTemp(f.get());
-        if (rc != NO_ERROR)
-            return rc;
+APIRET OpenNewFileAt(int dirFd, const std::string& pszName, ULONG option, const struct stat* pLike, HNEWFILE* phf)
+{
+    *phf = nullptr;
+    auto f = std::make_unique<NEWFILE>();
+    f->fallbacks = g_newFileFallbacks.exchange(0);
+    if (option & ~(DCPY_EXISTING | DCPY_FAILEAS | NEWFILE_DURABLE))
+        return ERROR_INVALID_PARAMETER;
+    if (!IsOneComponent(pszName))
+        return ERROR_INVALID_NAME;
+    f->dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (f->dirFd < 0)
+        return ERROR_INVALID_HANDLE;
+    f->dirPath = PathWhileSame(f->dirFd);
+    if (pLike)
+        f->like = *pLike;
+    return StartNewFile(std::move(f), pszName, option, phf);
+}
+
+void RemoveStaleTemporaries(int dirFd, const std::function<long(const std::string&)>& pidOf)
+{
+    const int readable = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return;
+    DIR* dir = ::fdopendir(readable);
+    if (!dir) {
+        ::close(readable);
+        return;
     }
-    *phf = f.release();
-    return NO_ERROR;
+    std::vector<std::string> stale;
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        long pid = TempNamePid(name);
+        if (!pid && pidOf)
+            pid = pidOf(name);
+        if (ProcessGone(pid))
+            stale.push_back(name);
+    }
+    ::closedir(dir);
+    const uid_t uid = ::geteuid();
+    for (const std::string& name : stale) {
+        struct stat st;
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == uid)
+            ::unlinkat(dirFd, name.c_str(), 0);
+    }
 }
 
 APIRET DosWriteNewFile(HNEWFILE hf, const void* pBuffer, ULONG cbBuffer)
@@ -271,6 +377,8 @@ APIRET DosCloseNewFile(HNEWFILE hf, BOOL fKeep)
             return WriteError(err);
         }
     }
+    if (f->durable && ::fsync(f->fd) != 0)
+        return WriteError(errno);
     // A full disk on a network file system may show only here.
     const int closed = ::close(f->fd);
     f->fd = -1;

@@ -12,9 +12,12 @@
 // of another name.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/filesys/dosfile.h"
+
+struct stat;
 
 // The entry of exactly that name in the directory, as a search reports it.
 // ERROR_FILE_NOT_FOUND when there is none; ERROR_INVALID_NAME for a name
@@ -39,6 +42,22 @@ APIRET DosWriteNewFile(HNEWFILE hf, const void* pBuffer, ULONG cbBuffer);
 // tells whether that worked: a full disk may show only at the close);
 // without fKeep nothing of it stays.
 APIRET DosCloseNewFile(HNEWFILE hf, BOOL fKeep);
+
+// As DosOpenNewFile, beneath a directory the caller holds open (dirFd stays
+// the caller's): the file is made and named there whatever is renamed
+// meanwhile. pLike, when given, is the file the new one replaces: the new
+// one gets its permission bits and, where the process may, its owner and
+// group. With NEWFILE_DURABLE its data reach the disk before it takes the
+// name, and the name after.
+constexpr ULONG NEWFILE_DURABLE = 0x100;
+APIRET OpenNewFileAt(int dirFd, const std::string& pszName, ULONG option, const struct stat* pLike, HNEWFILE* phf);
+
+// Removes from the directory dirFd the named temporary files of this routine
+// (left where no unnamed file can be made, by a process killed before it
+// cleaned up) whose process is gone, and the names for which pidOf, when
+// given, tells the id of a process that is gone: only regular files of this
+// user, never followed. A process id in use again keeps its files.
+void RemoveStaleTemporaries(int dirFd, const std::function<long(const std::string&)>& pidOf = {});
 
 // For tests: the next DosOpenNewFile acts as on a system that lacks what
 // its usual way needs (COPY_NO_UNNAMED_FILE, COPY_NO_LINK_BY_FD and

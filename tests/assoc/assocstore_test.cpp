@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "assoc/assocprofile.h"
+#include "assoc/profileswitch.h"
 #include "platform/filesys/dosfile.h"
 #include "tests/assoc/assoctestutil.h"
 #include "tests/support/responder.h"
@@ -267,7 +268,7 @@ TEST_F(AssocStore, AStartDirectoryProfileOthersCouldChangeIsIgnoredWithOneMessag
     struct Case {
         const char* name;
         std::function<void(const std::string& start)> plant;
-        const char* reason;
+        std::string reason;
         bool needsRoot = false;
     };
     const std::string planted = "[filetypes]\nType1=TXT,Planted,EVIL.EXE,6\n";
@@ -310,6 +311,24 @@ TEST_F(AssocStore, AStartDirectoryProfileOthersCouldChangeIsIgnoredWithOneMessag
              ::chown(start.c_str(), 65534, 65534);
          },
          "its directory belongs to another user", true},
+        // Fault guarded: only the start directory itself was judged, so a
+        // user who could write a directory above it could swap it for one
+        // of the user's own that holds another profile.
+        {"a directory above it every user may write",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::chmod(dir_.root().c_str(), 0777);
+         },
+         "other users can write to the directory '" + std::filesystem::canonical(dir_.root()).string()
+             + "' above it"},
+        // Fault guarded: a huge (sparse) profile was read whole and ended the
+        // program.
+        {"larger than 4 MiB",
+         [&](const std::string& start) {
+             WriteFile(start + "/DORVANT.INI", planted);
+             ::truncate((start + "/DORVANT.INI").c_str(), off_t(6) << 30);
+         },
+         "it is larger than 4 MiB"},
     };
     WriteFile(UserProfile(), "[filetypes]\nType1=ZIP,Archive,U.EXE,6\n");
     for (const Case& c : cases) {
@@ -339,6 +358,61 @@ TEST_F(AssocStore, AStartDirectoryProfileOthersCouldChangeIsIgnoredWithOneMessag
         ASSERT_TRUE(SaveAssociations(nullptr));
         EXPECT_EQ(ReadFile(dir_.path("elsewhere.ini")), before) << "nothing is written through the link";
         ::chmod(dir_.path("START").c_str(), 0755);
+        ::chmod(dir_.root().c_str(), 0755);
+    }
+}
+
+// Fault guarded: the save at exit went by path, following a link, so one
+// swap of the start directory after the start (a directory of another
+// user's in its place, holding a link named DORVANT.INI) made File/Exit
+// rewrite the file the link pointed to.
+TEST_F(AssocStore, TheSaveGoesToTheDirectoryStartedInNotToWhatTookItsName)
+{
+    const std::string mine = "[filetypes]\nType1=TXT,Text,E.EXE,6\n";
+    dir_.createFile("START/DORVANT.INI", mine);
+    dir_.createFile("victim", "root only\n");
+    ::chmod(dir_.path("victim").c_str(), 0600);
+    ASSERT_EQ(DosSetCurrentDir("C:\\START"), NO_ERROR);
+    LoadAssociations(nullptr);
+    ASSERT_EQ(AssociationsText(), "TXT|Text|E.EXE|6;");
+    ASSERT_EQ(DosSetCurrentDir("C:\\"), NO_ERROR);
+    std::filesystem::rename(dir_.path("START"), dir_.path("MOVED"));
+    dir_.createSymlink("START/DORVANT.INI", dir_.path("victim"));
+
+    // The switches kept beside the associations go the same way.
+    EXPECT_TRUE(SaveProfileSwitch(nullptr, PROFILE_DELETETOTRASH, true));
+    EXPECT_TRUE(LoadProfileSwitch(PROFILE_DELETETOTRASH));
+    Associations.Add(FILEASSOCIATION("ZIP", "Archive", "U.EXE", 6));
+    ASSERT_TRUE(SaveAssociations(nullptr));
+    EXPECT_EQ(dir_.read("victim"), "root only\n");
+    EXPECT_EQ(dir_.read("MOVED/DORVANT.INI"), mine + "Type2=ZIP,Archive,U.EXE,6\n\n[options]\nDeleteToTrash=1\n");
+}
+
+// The user's own profile grown past the limit is named too, and kept: a
+// run that adds nothing leaves it alone, one that adds an association says
+// it cannot save.
+TEST_F(AssocStore, AUsersProfileTooLargeToReadIsNamedAndKept)
+{
+    WriteFile(UserProfile(), "[filetypes]\nType1=TXT,Text,E.EXE,6\n");
+    ASSERT_EQ(::truncate(UserProfile().c_str(), off_t(MAX_PROFILE_BYTES + 1)), 0);
+    const std::string before = ReadFile(UserProfile());
+    for (bool add : {false, true}) {
+        SCOPED_TRACE(add ? "an association added" : "nothing added");
+        {
+            ScriptedBoxes boxes;
+            boxes.expect("Profile Ignored", MBID_OK);
+            EXPECT_EQ(LoadAssociations(nullptr), 0);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text,
+                      "The profile '" + UserProfile() + "' was ignored because it is larger than 4 MiB.");
+        }
+        if (add)
+            Associations.Add(FILEASSOCIATION("ZIP", "Archive", "U.EXE", 6));
+        ScriptedBoxes boxes;
+        if (add)
+            boxes.expect("Can't Save File", MBID_OK);
+        EXPECT_EQ(SaveAssociations(nullptr), !add);
+        EXPECT_TRUE(ReadFile(UserProfile()) == before);
     }
 }
 

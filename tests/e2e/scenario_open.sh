@@ -6,7 +6,10 @@
 # associates with its extension as one argument, its Linux path, started in
 # the directory the list shows. The profile is read at start, so the
 # harness's run ends with File/Exit and a second run starts on the profile;
-# its exit must write the association back in full.
+# its exit must write the association back in full. The run's directory is
+# the home directory, so that the profile is judged up to there (above it
+# lies /tmp, which every user may write), and the first start from the
+# profile asks whether to use it.
 
 [ -x "${ARGV_RECORDER:-}" ] || fail "ARGV_RECORDER does not name the recorder"
 
@@ -20,7 +23,7 @@ echo "note" > "$root/ALPHA/MY NOTE.DOC"
 printf '[filetypes]\nType1=DOC,Document,C:\\BIN\\REC.EXE\n' > "$root/DORVANT.INI"
 
 record=$work/record
-start_run ARGV_RECORD_FILE="$record"
+start_run HOME="$work" XDG_STATE_HOME="$work/state" ARGV_RECORD_FILE="$record"
 
 # Home selects C:, Return expands it, Down selects ALPHA, whose list is
 # INNER, A.TXT and MY NOTE.DOC: the document is the third row. The file
@@ -35,6 +38,10 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove $((X + WIDTH * 3 / 4)) $((y1 + h1 / 2 + 2 * 18))
 shot before-double-click
 xdotool click --repeat 2 --delay 60 1
+named_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1 | grep .; }
+until_ok 10 named_window "Start Directory Profile" || fail "the profile was not asked about"
+shot trust-question
+xdotool key Return
 until_ok 10 test -f "$record" || fail "nothing was started"
 shot opened
 
@@ -47,3 +54,4 @@ expected_cwd=$(realpath "$root/ALPHA")
 
 exit_run
 grep -qx 'Type1=DOC,Document,C:\\BIN\\REC.EXE,6' "$root/DORVANT.INI" || fail "the exit did not write the association back: $(cat "$root/DORVANT.INI")"
+grep -q "$root/DORVANT.INI" "$work/state/dorvant/trusted.ini" || fail "Yes was not kept"

@@ -26,24 +26,23 @@ std::vector<std::string> Listing(const std::string& linuxPath)
 
 TestDir::TestDir(const std::string& extraDrives)
 {
-    std::string templ = (fs::temp_directory_path() / "dorvant-test-XXXXXX").string();
-    if (!mkdtemp(templ.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root_ = templ;
-    std::string config = (fs::temp_directory_path() / "dorvant-config-XXXXXX").string();
-    if (!mkdtemp(config.data()))
-        throw std::runtime_error("mkdtemp failed");
-    configHome_ = config;
-    if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-        oldConfigHome_ = old;
-    ::setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
-    std::string data = (fs::temp_directory_path() / "dorvant-data-XXXXXX").string();
-    if (!mkdtemp(data.data()))
-        throw std::runtime_error("mkdtemp failed");
-    dataHome_ = data;
-    if (const char* old = std::getenv("XDG_DATA_HOME"))
-        oldDataHome_ = old;
-    ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+    for (const auto& [made, prefix] : {std::pair<std::string*, const char*>{&root_, "dorvant-test-XXXXXX"},
+                                       {&configHome_, "dorvant-config-XXXXXX"},
+                                       {&dataHome_, "dorvant-data-XXXXXX"},
+                                       {&stateHome_, "dorvant-state-XXXXXX"}}) {
+        std::string templ = (fs::temp_directory_path() / prefix).string();
+        if (!mkdtemp(templ.data()))
+            throw std::runtime_error("mkdtemp failed");
+        *made = templ;
+    }
+    for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"XDG_CONFIG_HOME", configHome_},
+                                      {"XDG_DATA_HOME", dataHome_},
+                                      {"XDG_STATE_HOME", stateHome_},
+                                      {"HOME", root_}}) {
+        const char* old = std::getenv(name);
+        oldEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
     std::string driveMap = "C=" + root_;
     std::stringstream extra(extraDrives);
     std::string pair;
@@ -75,16 +74,15 @@ void RemoveTree(const std::string& root)
 
 TestDir::~TestDir()
 {
-    if (oldConfigHome_)
-        ::setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
-    else
-        ::unsetenv("XDG_CONFIG_HOME");
-    if (oldDataHome_)
-        ::setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, old] : oldEnv_) {
+        if (old)
+            ::setenv(name.c_str(), old->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
     std::error_code ec;
     fs::remove_all(configHome_, ec);
+    fs::remove_all(stateHome_, ec);
     RemoveTree(dataHome_);
     RemoveTree(root_);
     if (!other_.empty())

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The names in a Linux directory, sorted: a leftover temporary file shows.
@@ -13,9 +14,11 @@ public:
     // Makes a fresh directory under the system's temporary directory and maps
     // it as drive C: (and, when given, further drives on subdirectories:
     // extraDrives like "D=sub/d;E=other", relative to the tree's root).
-    // XDG_CONFIG_HOME and XDG_DATA_HOME point into fresh directories
-    // meanwhile, so that no test reads or writes the real user's profile or
-    // puts anything into the user's trash.
+    // XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME point into fresh
+    // directories of their own meanwhile, and HOME to the root, so that no
+    // test reads or writes the real user's profile or state or puts anything
+    // into the user's trash, and the tree lies in the home directory (a
+    // profile found there is judged up to it, not up to a shared /tmp).
     explicit TestDir(const std::string& extraDrives = "");
     ~TestDir();
     TestDir(const TestDir&) = delete;
@@ -23,8 +26,9 @@ public:
 
     // Linux path of the root, and of a relative path below it.
     const std::string& root() const { return root_; }
-    // XDG_CONFIG_HOME while the object lives.
+    // XDG_CONFIG_HOME and XDG_STATE_HOME while the object lives.
     const std::string& configHome() const { return configHome_; }
+    const std::string& stateHome() const { return stateHome_; }
     // XDG_DATA_HOME while the object lives (the home trash is its Trash),
     // on the tree's file system.
     const std::string& dataHome() const { return dataHome_; }
@@ -47,7 +51,8 @@ private:
     std::string root_;
     std::string other_;
     std::string configHome_;
-    std::optional<std::string> oldConfigHome_;
     std::string dataHome_;
-    std::optional<std::string> oldDataHome_;
+    std::string stateHome_;
+    // The environment as it was before: name and value (none: unset).
+    std::vector<std::pair<std::string, std::optional<std::string>>> oldEnv_;
 };

@@ -63,6 +63,7 @@ void DFilePropertiesDlg::SetupWindow()
     // state for a selection whose entries differ.
     for (const ATTRIBUTEBOX& box : kAttributeBoxes)
         SetCheck(box.id, (first->attributes & box.bit) ? 1 : 0);
+    bHiddenTicked = (first->attributes & FILE_HIDDEN) != 0;
 
     if (!szCurrentDir.empty())
         SetItemText(IDC_PROPPATH, "Path: " + szCurrentDir);
@@ -97,6 +98,20 @@ void DFilePropertiesDlg::CmOk()
     for (const ATTRIBUTEBOX& box : kAttributeBoxes) {
         if (GetCheck(box.id))
             attributes |= box.bit;
+    }
+    // On Linux a name that begins with a dot is hidden whatever its
+    // attributes say: unticking Hidden leaves such an entry hidden, which
+    // the user hears rather than a change that seems to have worked.
+    if (bHiddenTicked && !(attributes & FILE_HIDDEN)) {
+        std::string names;
+        for (const FILEENTRY* entry : selection) {
+            if (entry && !entry->name.empty() && entry->name[0] == '.')
+                names += "\n    " + entry->name;
+        }
+        if (!names.empty())
+            WinMessageBox(HWND_DESKTOP, HWindow(),
+                          "Names that begin with a dot are always hidden on Linux. These stay hidden:" + names,
+                          "Always Hidden", 0, MB_OK | MB_ICONASTERISK);
     }
     SetSelectionAttributes(selection, szCurrentDir, attributes, context);
     CloseWindow(1);

@@ -34,4 +34,5 @@ private:
     std::string szCurrentDir;
     const std::vector<FILEENTRY*>& selection;
     SELECTIONCONTEXT context;
+    bool bHiddenTicked = false;  // as the dialog opened
 };

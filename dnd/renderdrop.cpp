@@ -9,6 +9,7 @@
 #include "fileops/overwrite.h"
 #include "mainwnd/dmainwnd.h"
 #include "platform/filesys/doswrite.h"
+#include "platform/filesys/staging.h"
 
 namespace {
 
@@ -81,14 +82,53 @@ RENDERRESULT RenderItem(HWND hwnd, const std::string& currentDir, const DRAGITEM
         return RENDER_NOT_WRITTEN;
     }
 
+    // The source writes into a place of its own beside the directory, and
+    // the file moves in from there: told the name in the directory itself,
+    // it wrote through a link that another user put there meanwhile.
+    STAGINGDIR staging;
+    if (staging.Make(dir) != NO_ERROR) {
+        *pReason = " (no room to write it)";
+        return RENDER_NOT_WRITTEN;
+    }
     DRAGTRANSFER xfer;
     xfer.hwndClient = hwnd;
     xfer.pditem = &item;
     xfer.selectedRMF = kSelectedRMF;
-    xfer.renderToName = renderTo;
+    xfer.renderToName = staging.Os2Path() + "\\" + item.targetName;
     xfer.usOperation = usDropOperation;
-    if (RequestRender(&xfer))
-        return (xfer.fsReply & DMFL_RENDERFAIL) ? RENDER_LEFT : RENDER_WRITTEN;
+    if (xfer.renderToName.size() > MAX_PATH_BYTES) {
+        *pReason = " (Path too long)";
+        return RENDER_NOT_WRITTEN;
+    }
+    // Looked at again before each request, the waits between included.
+    bool moved = !staging.StillLeadsHere();
+    const BOOL accepted = !moved && RequestRender(&xfer, [&staging, &moved] {
+        if (!WaitBeforeRenderRetry())
+            return false;
+        moved = !staging.StillLeadsHere();
+        return !moved;
+    });
+    if (moved) {
+        *pReason = " (the directory changed meanwhile)";
+        return RENDER_NOT_WRITTEN;
+    }
+    if (accepted) {
+        if (xfer.fsReply & DMFL_RENDERFAIL)
+            return RENDER_LEFT;
+        const bool bAgreedToReplace = found == NO_ERROR;  // else the question returned above
+        switch (staging.Place(item.targetName, bAgreedToReplace)) {
+        case NO_ERROR:
+            return RENDER_WRITTEN;
+        case ERROR_FILE_NOT_FOUND:
+            *pReason = " (the application said it was written, but no file arrived)";
+            return RENDER_NOT_WRITTEN;
+        case ERROR_ACCESS_DENIED:
+            *pReason = " (a directory, link or read-only file has that name)";
+            return RENDER_NOT_WRITTEN;
+        default:
+            return RENDER_NOT_WRITTEN;
+        }
+    }
     if (!(xfer.fsReply & DMFL_NATIVERENDER) || !item.bData)
         return RENDER_NOT_WRITTEN;
     const APIRET rc = WriteItemData(dir, item);

@@ -40,7 +40,10 @@ BOOL RequestRender(PDRAGTRANSFER pdxfer, const std::function<bool()>& wait = Wai
 // current directory, one after the other: a refused name is not passed
 // on; an existing file of that name is asked about first with the
 // overwrite question (Cancel ends the drop) and is never a directory, a
-// link or a read-only file; the source is asked to write the item; where
+// link or a read-only file; the source is asked to write the item into a
+// place of its own beside the directory (staging.h), from where it moves
+// in, and a source that says it wrote the item but left no file is
+// reported; where
 // it cannot ("F") and hands over the item's bytes, the program writes them
 // itself into a file that takes the name only when complete. The
 // conversation stays open (Close disabled) until its WM_DROPDONE, which

@@ -183,7 +183,7 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     // A move that can not rename copies everything first and deletes the
     // sources after the directories have taken their attributes: each
     // deletion changes its directory's time, which the copy is to keep.
-    std::vector<std::size_t> copiedSources;  // in agreed.files
+    std::vector<std::pair<std::size_t, FILESTAMP>> copiedSources;  // in agreed.files, as copied
     auto jobOf = [&](std::size_t i) {
         COPYJOB job;
         job.relSource = job.relTarget = agreed.files[i].rel;
@@ -205,7 +205,7 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         if (job.rc != NO_ERROR)
             pNotCopied->push_back(Named(job.relSource));
         else if (!agreed.bCopy)
-            copiedSources.push_back(i);
+            copiedSources.emplace_back(i, job.copied);
         running.pop_front();
     };
     for (std::size_t i = 0; i < agreed.files.size(); ++i) {
@@ -236,8 +236,10 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         if (dirs[i].made && dirs[i].created)
             DosCopyDirAttributesAt(held.hSource, agreed.dirs[i].rel, held.hTarget, agreed.dirs[i].rel);
     }
-    for (const std::size_t i : copiedSources) {
-        if (!RemoveMovedSource(held, jobOf(i)))
+    for (const auto& [i, copied] : copiedSources) {
+        COPYJOB job = jobOf(i);
+        job.copied = copied;
+        if (!RemoveMovedSource(held, job))
             pNotRemoved->push_back(Named(agreed.files[i].rel));
     }
     if (agreed.bCopy)

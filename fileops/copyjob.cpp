@@ -62,7 +62,7 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
     // The copy service refuses a copy onto the same file (device and
     // inode), so a move onto itself never reaches the delete below.
     pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links);
+                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links, &pJob->copied);
     if (pJob->rc != NO_ERROR || pJob->bCopy)
         return;
     pJob->removed = RemoveMovedSource(held, *pJob);
@@ -71,10 +71,14 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
 bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job)
 {
     // A source the listing saw as plain needs no attribute change first;
-    // should its delete fail, the attributes are cleared and it is tried again.
-    return (job.bKnownPlain && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR)
-        || (ClearProtectionAt(held.hSource, job.relSource) == NO_ERROR
-            && DosDeleteAt(held.hSource, job.relSource) == NO_ERROR);
+    // should its delete fail, the attributes are cleared and it is tried
+    // again. One that changed since it was copied stays either way.
+    APIRET rc = ERROR_ACCESS_DENIED;
+    if (job.bKnownPlain)
+        rc = DeleteIfUnchangedAt(held.hSource, job.relSource, job.copied, 0);
+    if (rc != NO_ERROR && rc != ERROR_FILE_CHANGED)
+        rc = DeleteIfUnchangedAt(held.hSource, job.relSource, job.copied, DELETE_CLEAR_PROTECTION);
+    return rc == NO_ERROR;
 }
 
 int AskBeforeCopy(HWND owner, const HELDPAIR& held, const COPYJOB& job, bool mayExist, bool* pExists,

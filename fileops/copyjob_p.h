@@ -41,6 +41,7 @@ struct COPYJOB {
     // file that takes the target's name meanwhile is then never replaced.
     bool bReplace = true;
     APIRET rc = NO_ERROR;      // of the copy
+    FILESTAMP copied;          // the source as the copy saw it: a move removes only that
     bool removed = false;      // the source of a move is gone
 };
 
@@ -55,7 +56,8 @@ void ShowCopyError(HWND owner, bool bCopy, APIRET rc, const std::string& source,
 // a worker thread: the copy and, for a move, the removal of the source.
 void RunCopyJob(HELDPAIR& held, COPYJOB* pJob);
 
-// The removal of the source of a move whose copy succeeded.
+// The removal of the source of a move whose copy succeeded, only while it
+// is still the file that was copied.
 bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job);
 
 // Whether the copy may go ahead: the questions about an existing target.

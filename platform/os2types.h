@@ -41,6 +41,10 @@ constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr APIRET ERROR_CIRCULARITY_REQUESTED = 250;
 constexpr APIRET ERROR_DIRECTORY = 267;
 constexpr APIRET ERROR_EAS_NOT_SUPPORTED = 282;
+// Not an OS/2 code: the entry is no longer the one that was looked at or
+// copied (replaced, rewritten, or swapped for a link meanwhile), so nothing
+// was done to it.
+constexpr APIRET ERROR_FILE_CHANGED = 0x10001;
 
 // Attribute word.
 constexpr ULONG FILE_NORMAL = 0x00;

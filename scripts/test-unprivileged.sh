@@ -30,6 +30,7 @@ suites=(
   dialogs/dialogcommands_tests
   watch/dorvant_watch_tests       # changes on disk handed to a window
   ui/dorvant_ui_tests             # the panes on real directories
+  ui/dorvant_remount_tests        # mounts in a user namespace of its own, where allowed
 )
 
 uid=65534
@@ -66,20 +67,36 @@ mkdir -p "$work/home" "$work/tmp" "$work/run"
 chmod 700 "$work/run"
 [ ${#as_user[@]} -gt 0 ] && chown -R $uid:$uid "$work/home" "$work/tmp" "$work/run"
 
+# The suites that work beneath held directories run a second time over
+# the walk one name at a time that kernels without openat2 take.
+held_walk_suites=(
+  fileops/fileops_tests
+  dnd/dorvant_dnd_tests
+)
+
 failed=()
-for suite in "${suites[@]}"; do
+# run SUITE [VARIABLE=VALUE...]
+run() {
+    local suite=$1
+    shift
     exe=$build/tests/$suite
     if ! "${as_user[@]}" test -x "$exe"; then
         echo "$exe can not be run as user $(id -u) ${as_user[*]:+(as $uid)}: build it first, readable by all" >&2
         exit 1
     fi
-    echo "=== $suite"
+    echo "=== $suite${*:+ ($*)}"
     # Brief: failures, skips and the totals; the offscreen platform's notes
     # about what it can not do are left out.
     (cd "$work/tmp" && "${as_user[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" \
-        TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 \
+        TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 "$@" \
         timeout 900 "$exe" --gtest_brief=1 2>&1) | grep -v '^This plugin does not support '
-    [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$suite")
+    [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$suite${*:+ ($*)}")
+}
+for suite in "${suites[@]}"; do
+    run "$suite"
+done
+for suite in "${held_walk_suites[@]}"; do
+    run "$suite" DORVANT_TEST_HELD_WALK=noopenat2
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

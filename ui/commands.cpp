@@ -152,6 +152,10 @@ MRESULT DFrame::WindowProc(ULONG msg, MPARAM mp1, MPARAM mp2)
         OpenStartDirectory(*static_cast<const std::string*>(PVOIDFROMMP(mp1)), LONGFROMMP(mp2) == 1);
         return nullptr;
     }
+    if (msg == WM_NAMEUNLETTERED) {
+        NameMountsWithoutLetter();
+        return nullptr;
+    }
     MRESULT result = nullptr;
     if (RouteMessage(msg, mp1, mp2, &result))
         return result;

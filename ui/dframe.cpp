@@ -96,6 +96,7 @@ void DFrame::SetupWindow()
     DrgAcceptDroppedFiles(HWindow());
 
     BuildDriveRows(treeRows, bShowHiddenSystem != 0);
+    WinPostMsg(HWindow(), WM_NAMEUNLETTERED, nullptr, nullptr);
     pMainWindow = this;
     view.nCheckedSortItem = CM_SORTBYNAME;
     // The icon choice comes from the profile, read by the constructor.

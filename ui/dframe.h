@@ -40,6 +40,9 @@ extern TTextGadget* pStatusTextGadget;
 // names, or else the user's home directory (mp2: 1), which is shown where
 // it can be and else left out without a word.
 constexpr ULONG WM_OPENSTARTDIR = WM_USER + 9;
+// Posted when the window is made, so that the box naming the mounts left
+// without a drive letter shows over the window.
+constexpr ULONG WM_NAMEUNLETTERED = WM_USER + 10;
 
 // The tree pane as the tree model sees it: rows carry heap TREENODEs.
 class TreePaneRows final : public TreeRows {
@@ -84,6 +87,9 @@ public:
     // box; a hidden one lists its nearest shown ancestor. bQuiet: no box,
     // and nothing selected for a directory that is not there.
     void OpenStartDirectory(const std::string& szDir, bool bQuiet = false);
+    // Names in one box the mounts that got no drive letter (all 26 taken)
+    // and were not named before: at the start, and after F5.
+    void NameMountsWithoutLetter();
     // ---- what the panes show, across a re-read of their rows
     // The expanded rows from first up to last (-1: the end of the tree),
     // the selected one and the first visible one.

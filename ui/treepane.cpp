@@ -202,4 +202,16 @@ void DFrame::RefreshAllFolders()
             RestoreFileView(files);
     }
     WatchShownDirectories();
+    NameMountsWithoutLetter();
+}
+
+void DFrame::NameMountsWithoutLetter()
+{
+    const std::vector<std::string> mounts = NewMountsWithoutLetter();
+    if (mounts.empty())
+        return;
+    std::string text = "All 26 drive letters are in use. These file systems get none and are not shown:";
+    for (const std::string& mount : mounts)
+        text += "\n    " + mount;
+    WinMessageBox(HWND_DESKTOP, HWindow(), text, "Drives Not Shown", 0, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -1,18 +1,12 @@
 // DosCopy: one regular file (or symbolic link) onto a target path.
 //
-// The copy is written into a file that has no name yet (O_TMPFILE in the
-// target's directory) and is given the target's name only when every byte,
-// the attributes and the times are written: a failure at any point, even a
-// crash, leaves an existing target whole and no partial file behind. Where
-// the file system has no unnamed files, a named temporary file in the
-// target's directory takes its place and is renamed over the target.
+// The copy is written as a new file (newfile.h) that is given the target's
+// name only when every byte, the attributes and the times are written: a
+// failure at any point, even a crash, leaves an existing target whole and
+// no partial file behind.
 //
-// Measured on a tree of 20,000 files of 0-64 KiB (ext4, the same calls
-// without the path translation): a temporary file renamed onto the target
-// 1.13 s, an unnamed file linked by its descriptor 1.04 s, linked through
-// /proc/self/fd 1.09 s, a plain create of the target (no protection) 0.89 s.
-// read/write instead of copy_file_range for these sizes measured the same
-// (1.04 s), so the kernel copy stays, reflinks included.
+// read/write instead of copy_file_range for files of 0-64 KiB measured the
+// same (20,000 files, 1.04 s), so the kernel copy stays, reflinks included.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +28,7 @@
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
+#include "platform/filesys/newfile.h"
 
 namespace filesys {
 namespace {
@@ -47,13 +43,18 @@ std::mutex g_faultLock;
 FAULT g_writeFault;
 FAULT g_readFault;
 int g_fallbacks = 0;  // COPY_NO_* of the next copy
+std::function<void(const std::string&)> g_afterCopy;  // tests: after the data of each copy
 
-// How an unnamed file is given its name in this process, learnt at the
-// first copy: by its descriptor (linkat AT_EMPTY_PATH, which kernels before
-// 6.10 allow only with CAP_DAC_READ_SEARCH), through /proc/self/fd, or not
-// at all (neither works; named temporary files then).
-enum LINKWAY { LINK_UNKNOWN, LINK_BY_FD, LINK_BY_PROC, LINK_NONE };
-std::atomic<int> g_linkWay{LINK_UNKNOWN};
+void RunAfterCopyHook(const std::string& sourceName)
+{
+    std::function<void(const std::string&)> hook;
+    {
+        std::lock_guard guard(g_faultLock);
+        hook = g_afterCopy;
+    }
+    if (hook)
+        hook(sourceName);
+}
 
 // Closes a descriptor on every way out.
 class FileDescriptor {
@@ -106,13 +107,6 @@ std::size_t LimitForFaults(std::size_t want, std::uint64_t done, const FAULT& re
         want = std::size_t(std::min<std::uint64_t>(want, fault->after - done));
     }
     return want;
-}
-
-// An open failure in the target's directory: a directory that has gone
-// meanwhile is a path not found.
-APIRET CreateError(int err)
-{
-    return err == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(err);
 }
 
 // A copy of file data in stretches, with what the stretches share: whether
@@ -234,6 +228,15 @@ APIRET CopyData(int in, int out, const struct stat& st, bool kernelCopyAllowed, 
 
 }  // namespace
 
+APIRET CopyFileData(int in, int out)
+{
+    struct stat st;
+    if (::fstat(in, &st) != 0)
+        return ReadError(errno);
+    const FAULT none;
+    return CopyData(in, out, st, true, none, none);
+}
+
 APIRET CopyUserXattrs(int in, int out, ULONG option)
 {
     std::vector<char> names;
@@ -323,14 +326,27 @@ APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given)
     return GiveOwner(source, given, [fd](uid_t uid, gid_t gid) { return ::fchown(fd, uid, gid); });
 }
 
-APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source)
+APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& source)
 {
+    // Through a descriptor of the link itself, checked to be one: the name
+    // may have been given to something else since the link was made.
+    int fd = -1;
     struct stat given;
-    if (::fstatat(dirFd, name, &given, AT_SYMLINK_NOFOLLOW) != 0)
-        return WriteError(errno);
-    return GiveOwner(source, given, [dirFd, name](uid_t uid, gid_t gid) {
-        return ::fchownat(dirFd, name, uid, gid, AT_SYMLINK_NOFOLLOW);
+    if (APIRET rc = OpenEntry(dirFd, name, &fd, &given); rc != NO_ERROR)
+        return rc;
+    FDHOLD link(fd);
+    if (!S_ISLNK(given.st_mode))
+        return ERROR_FILE_CHANGED;
+    const APIRET rc = GiveOwner(source, given, [fd](uid_t uid, gid_t gid) {
+        return ::fchownat(fd, "", uid, gid, AT_EMPTY_PATH);
     });
+    if (rc != NO_ERROR)
+        return rc;
+    // The descriptor's name in /proc leads to the link itself, not to what
+    // it points to. A time that cannot be set is no reason to fail.
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    (void)::utimensat(AT_FDCWD, FdPath(fd, "").c_str(), times, 0);
+    return NO_ERROR;
 }
 
 namespace {
@@ -345,11 +361,11 @@ APIRET LetOwnerWrite(int fd, struct stat* pGiven)
     return NO_ERROR;
 }
 
-// Everything but the data, in the order the kernel allows it: attributes
-// while the file is writable, owner before mode (chown clears set-id
-// bits), mode, and the last-write time last (the others change only the
-// change time). modeAsked: out was made asking for mode, which the umask
-// or a default ACL may have changed, so a look tells whether to change it.
+}  // namespace
+
+// The last-write time comes last: the other changes change only the
+// change time. The mode asked for at the open may have been changed by the
+// umask or a default ACL, so a look tells whether to change it.
 APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULONG option, bool modeAsked)
 {
     struct stat given;
@@ -377,8 +393,6 @@ APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULO
     return ::futimens(out, times) == 0 ? NO_ERROR : WriteError(errno);
 }
 
-}  // namespace
-
 APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTimes)
 {
     struct stat source;
@@ -396,25 +410,6 @@ APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTime
 
 namespace {
 
-std::string TempName()
-{
-    static std::atomic<unsigned> counter{0};
-    static const int pid = int(::getpid());  // clashes are retried anyway
-    char name[64];
-    std::snprintf(name, sizeof name, ".dorvant-copy-%d-%u-%lx", pid, counter++,
-                  static_cast<unsigned long>(std::time(nullptr)));
-    return name;
-}
-
-
-// Where a copy goes: a name in an open directory.
-struct COPYTARGET {
-    int dirFd = -1;
-    std::string name;              // its name on disk
-    bool exists = false;           // an existing target is replaced
-    bool replaceNewcomer = false;  // DCPY_EXISTING: so is a file that appeared meanwhile
-};
-
 // The open source and what the copy must do with it.
 struct COPYSOURCE {
     int fd;
@@ -426,178 +421,35 @@ struct COPYSOURCE {
 };
 
 // Data, user extended attributes, owner, permission bits and times,
-// through the descriptors. modeAsked: out was created with the source's
-// permission bits.
-APIRET CopyContents(const COPYSOURCE& from, int out, bool modeAsked)
+// through the descriptors; out was made with the source's permission bits.
+APIRET CopyContents(const COPYSOURCE& from, int out)
 {
     APIRET rc = CopyData(from.fd, out, from.st, from.kernelCopyAllowed, from.readFault, from.writeFault);
     if (rc != NO_ERROR)
         return rc;
     // Set-user-ID and set-group-ID bits are not copied.
-    return CopyMetadata(from.fd, out, from.st, from.st.st_mode & 0777, from.option, modeAsked);
+    return CopyMetadata(from.fd, out, from.st, from.st.st_mode & 0777, from.option, true);
 }
 
-// A file that took the target's name after the target was looked up: it
-// is replaced only under DCPY_EXISTING and on the terms of any existing
-// target (not the source itself, no directory, not read-only).
-bool MayReplaceNewcomer(const COPYTARGET& out, const struct stat& source)
-{
-    struct stat st;
-    if (!out.replaceNewcomer || ::fstatat(out.dirFd, out.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return false;
-    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
-        return false;
-    return !S_ISDIR(st.st_mode) && (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR));
-}
+// Where a copy goes: a name in an open directory, and how it may take it
+// (NEWFILE_*: an existing target, or under DCPY_EXISTING one that came
+// meanwhile, is replaced on the terms of any target).
+struct COPYTARGET {
+    int dirFd = -1;
+    std::string name;  // its name on disk
+    ULONG flCommit = 0;
+};
 
-// Moves the finished temporary file temp (in the target's directory) onto
-// the target, or removes it.
-APIRET RenameOntoTarget(const std::string& temp, const COPYTARGET& out, const struct stat& source)
+// The copy of a regular file.
+APIRET CopyIntoNewFile(const COPYSOURCE& from, const COPYTARGET& out, int fallbacks)
 {
-    const char* target = out.name.c_str();
-    int renamed = -1;
-    if (out.exists) {
-        renamed = ::renameat(out.dirFd, temp.c_str(), out.dirFd, target);
-    } else {
-        renamed = ::renameat2(out.dirFd, temp.c_str(), out.dirFd, target, RENAME_NOREPLACE);
-        // File systems without RENAME_NOREPLACE: a plain rename where a
-        // newcomer may be replaced anyway.
-        if (renamed != 0 && ((errno == EEXIST && MayReplaceNewcomer(out, source)) ||
-                             (errno == EINVAL && out.replaceNewcomer)))
-            renamed = ::renameat(out.dirFd, temp.c_str(), out.dirFd, target);
-    }
-    if (renamed == 0)
-        return NO_ERROR;
-    const int err = errno;
-    ::unlinkat(out.dirFd, temp.c_str(), 0);
-    return err == EEXIST ? ERROR_ACCESS_DENIED : WriteError(err);
-}
-
-APIRET CopyIntoNamedFile(const COPYSOURCE& from, const COPYTARGET& out)
-{
-    FileDescriptor fd;
-    std::string temp;
-    for (int attempt = 0;; ++attempt) {
-        temp = TempName();
-        fd.reset(::openat(out.dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (fd.get() >= 0)
-            break;
-        if (errno != EEXIST || attempt > 100)
-            return CreateError(errno);
-    }
-    APIRET rc = CopyContents(from, fd.get(), false);
-    if (fd.close() != 0 && rc == NO_ERROR)
-        rc = WriteError(errno);
-    if (rc != NO_ERROR) {
-        ::unlinkat(out.dirFd, temp.c_str(), 0);
-        return rc;
-    }
-    return RenameOntoTarget(temp, out, from.st);
-}
-
-// A directory removed meanwhile has no links left.
-bool DirectoryGone(int dirFd)
-{
-    struct stat st;
-    return ::fstat(dirFd, &st) != 0 || st.st_nlink == 0;
-}
-
-// Gives the unnamed file on fd the name name in dirFd, which must be free.
-// Returns 0 or an errno value; -1 where this process has no way to name
-// such a file.
-int LinkUnnamed(int fd, int dirFd, const std::string& name, int fallbacks)
-{
-    // A copy that pretends to lack a way (tests) neither uses nor teaches
-    // what the process has learnt.
-    const int way = fallbacks ? LINK_UNKNOWN : g_linkWay.load(std::memory_order_relaxed);
-    if (way != LINK_BY_PROC) {
-        int err = 0;
-        if ((fallbacks & COPY_NO_LINK_BY_FD) != 0)
-            err = ENOENT;
-        else if (::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH) != 0)
-            err = errno;
-        if (err == 0 && way == LINK_UNKNOWN && !fallbacks)
-            g_linkWay = LINK_BY_FD;
-        // Refused for want of the capability shows as ENOENT.
-        if (err == 0 || way == LINK_BY_FD || (err != ENOENT && err != EPERM))
-            return err;
-    }
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    int err = 0;
-    if ((fallbacks & COPY_NO_LINK_BY_PROC) != 0)
-        err = ENOENT;
-    else if (::linkat(AT_FDCWD, proc, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        err = errno;
-    if (err == 0 && way == LINK_UNKNOWN && !fallbacks)
-        g_linkWay = LINK_BY_PROC;
-    if (err == 0 || way == LINK_BY_PROC || (err != ENOENT && err != EPERM && err != EACCES))
-        return err;
-    // Both refused: the directory may have gone, else neither way works here.
-    if (DirectoryGone(dirFd))
-        return ENOENT;
-    if (!fallbacks)
-        g_linkWay = LINK_NONE;
-    return -1;
-}
-
-APIRET LinkError(int err)
-{
-    return err == EEXIST ? ERROR_ACCESS_DENIED : CreateError(err);
-}
-
-// The copy in a file without a name, named when complete. *pUnavailable
-// (and no error) where the file system or the process cannot do that; the
-// caller then copies into a named temporary file.
-APIRET CopyIntoUnnamedFile(const COPYSOURCE& from, const COPYTARGET& out, int fallbacks, bool* pUnavailable)
-{
-    *pUnavailable = false;
-    // A file without a name is reached only through this descriptor, so it
-    // may carry the source's permission bits from the start.
-    FileDescriptor fd(::openat(out.dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, from.st.st_mode & 0777));
-    if (fd.get() < 0) {
-        // EOPNOTSUPP from file systems without them (vfat, NFS), EISDIR
-        // from kernels that do not know the flag.
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
-            *pUnavailable = true;
-            return NO_ERROR;
-        }
-        return CreateError(errno);
-    }
-    // Until it is linked, closing the descriptor frees the file: a failure
-    // from here on leaves nothing behind.
-    APIRET rc = CopyContents(from, fd.get(), true);
-    if (rc != NO_ERROR)
-        return rc;
-
-    // A new target takes the name at once; the link fails should a file of
-    // that name have appeared meanwhile. An existing target, or such a
-    // newcomer under DCPY_EXISTING, is replaced by a rename, which needs
-    // the file under a temporary name first.
-    std::string named = out.name;
-    bool viaTemp = out.exists;
-    int err = viaTemp ? EEXIST : LinkUnnamed(fd.get(), out.dirFd, named, fallbacks);
-    if (err == EEXIST && !out.exists && !MayReplaceNewcomer(out, from.st))
-        return ERROR_ACCESS_DENIED;
-    if (err == EEXIST) {
-        viaTemp = true;
-        for (int attempt = 0; err == EEXIST && attempt <= 100; ++attempt) {
-            named = TempName();
-            err = LinkUnnamed(fd.get(), out.dirFd, named, fallbacks);
-        }
-    }
-    if (err == -1) {
-        *pUnavailable = true;
-        return NO_ERROR;
-    }
-    if (err != 0)
-        return LinkError(err);
-    if (fd.close() != 0) {
-        const int closeErr = errno;
-        ::unlinkat(out.dirFd, named.c_str(), 0);
-        return WriteError(closeErr);
-    }
-    return viaTemp ? RenameOntoTarget(named, out, from.st) : NO_ERROR;
+    NEWFILE file;
+    APIRET rc = file.Begin(out.dirFd, out.name, from.st.st_mode & 0777, fallbacks);
+    if (rc == NO_ERROR)
+        rc = CopyContents(from, file.Fd());
+    if (rc == NO_ERROR)
+        rc = file.Commit(out.flCommit, &from.st);
+    return rc;
 }
 
 // A link is copied as a link: what it points to is not touched.
@@ -607,22 +459,16 @@ APIRET CopyLink(int sourceDir, const std::string& sourceName, const struct stat&
     ssize_t length = ::readlinkat(sourceDir, sourceName.c_str(), text.data(), text.size());
     if (length < 0 || std::size_t(length) >= text.size())
         return ERROR_ACCESS_DENIED;
-    std::string linkText(text.data(), std::size_t(length));
-    std::string temp;
-    for (int attempt = 0;; ++attempt) {
-        temp = TempName();
-        if (::symlinkat(linkText.c_str(), out.dirFd, temp.c_str()) == 0)
-            break;
-        if (errno != EEXIST || attempt > 100)
-            return errno == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(errno);
-    }
-    if (const APIRET rc = KeepLinkOwner(out.dirFd, temp.c_str(), src); rc != NO_ERROR) {
-        ::unlinkat(out.dirFd, temp.c_str(), 0);
+    const std::string linkText(text.data(), std::size_t(length));
+    TEMPNAME temp;
+    const int err = temp.Make(out.dirFd, [&](const char* name) {
+        return ::symlinkat(linkText.c_str(), out.dirFd, name) == 0 ? 0 : errno;
+    });
+    if (err != 0)
+        return err == ENOENT ? ERROR_PATH_NOT_FOUND : WriteError(err);
+    if (const APIRET rc = KeepLinkOwnerAndTimes(out.dirFd, temp.Name(), src); rc != NO_ERROR)
         return rc;
-    }
-    const timespec times[2] = {src.st_atim, src.st_mtim};
-    (void)::utimensat(out.dirFd, temp.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return RenameOntoTarget(temp, out, src);
+    return PlaceTemp(temp, out.name, out.flCommit, &src);
 }
 
 // Makes the target a further name of the copy made earlier of the same
@@ -631,19 +477,17 @@ APIRET CopyLink(int sourceDir, const std::string& sourceName, const struct stat&
 bool LinkToEarlierCopy(const FDREF& earlierDir, const std::string& earlierName, const COPYTARGET& out,
                        const struct stat& src)
 {
-    if (!out.exists && ::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, out.name.c_str(), 0) == 0)
+    if (!(out.flCommit & NEWFILE_EXISTS)
+        && ::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, out.name.c_str(), 0) == 0)
         return true;
-    if (!out.exists && errno != EEXIST)
+    if (!(out.flCommit & NEWFILE_EXISTS) && errno != EEXIST)
         return false;
     // Replacing: linked under a temporary name, then renamed over the target.
-    for (int attempt = 0; attempt <= 100; ++attempt) {
-        const std::string temp = TempName();
-        if (::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, temp.c_str(), 0) == 0)
-            return RenameOntoTarget(temp, out, src) == NO_ERROR;
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
+    TEMPNAME temp;
+    const int err = temp.Make(out.dirFd, [&](const char* name) {
+        return ::linkat(earlierDir->fd, earlierName.c_str(), out.dirFd, name, 0) == 0 ? 0 : errno;
+    });
+    return err == 0 && PlaceTemp(temp, out.name, out.flCommit, &src) == NO_ERROR;
 }
 
 }  // namespace
@@ -657,6 +501,7 @@ struct DOSLINKS::IMPL {
         bool done = false;
         filesys::FDREF dir;
         std::string name;
+        FILESTAMP copied;  // of the source, as that copy saw it
     };
     std::mutex lock;
     std::condition_variable settled;
@@ -668,9 +513,24 @@ DOSLINKS::~DOSLINKS() = default;
 
 namespace filesys {
 
-APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks)
+void StampOf(const struct stat& st, FILESTAMP* pStamp)
 {
+    pStamp->fValid = true;
+    pStamp->device = ULONGLONG(st.st_dev);
+    pStamp->inode = ULONGLONG(st.st_ino);
+    pStamp->size = ULONGLONG(st.st_size);
+    pStamp->links = ULONGLONG(st.st_nlink);
+    pStamp->modified = st.st_mtim;
+    pStamp->changed = st.st_ctim;
+}
+
+APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied)
+{
+    FILESTAMP unused;
+    if (!pCopied)
+        pCopied = &unused;
+    *pCopied = FILESTAMP();
     FAULT readFault, writeFault;
     int fallbacks = 0;
     {
@@ -714,11 +574,14 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     COPYTARGET out;
     out.dirFd = targetDir->fd;
     out.name = targetName;
-    out.exists = targetExists;
-    out.replaceNewcomer = (option & DCPY_EXISTING) != 0;
+    out.flCommit = (targetExists ? NEWFILE_EXISTS : 0) | ((option & DCPY_EXISTING) ? NEWFILE_REPLACE : 0);
 
-    if (S_ISLNK(src.st_mode))
-        return CopyLink(sourceDir->fd, sourceName, src, out);
+    if (S_ISLNK(src.st_mode)) {
+        const APIRET rc = CopyLink(sourceDir->fd, sourceName, src, out);
+        if (rc == NO_ERROR)
+            StampOf(src, pCopied);
+        return rc;
+    }
 
     FileDescriptor in(::openat(sourceDir->fd, sourceName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
@@ -744,8 +607,12 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
         if (it != links->copies.end()) {
             const DOSLINKS::IMPL::COPIED earlier = it->second;
             guard.unlock();
-            if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened))
+            if (LinkToEarlierCopy(earlier.dir, earlier.name, out, opened)) {
+                // The data is that of the earlier copy: the source is what
+                // it was then.
+                *pCopied = earlier.copied;
                 return NO_ERROR;
+            }
             links = nullptr;  // copied on its own
         } else if (opened.st_nlink > 1) {
             links->copies[key] = {};
@@ -756,21 +623,23 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
 
     const COPYSOURCE from = {in.get(), opened, option, readFault, writeFault,
                              (fallbacks & COPY_NO_KERNEL_COPY) == 0};
-    APIRET rc = NO_ERROR;
-    bool named = (fallbacks & COPY_NO_UNNAMED_FILE) != 0 || (!fallbacks && g_linkWay.load() == LINK_NONE);
-    if (!named) {
-        rc = CopyIntoUnnamedFile(from, out, fallbacks, &named);
-        // Written in vain where the file could not be named: again.
-        if (named && ::lseek(in.get(), 0, SEEK_SET) != 0)
-            rc = ReadError(errno);
+    const APIRET rc = CopyIntoNewFile(from, out, fallbacks & ~COPY_NO_KERNEL_COPY);
+    if (rc == NO_ERROR) {
+        RunAfterCopyHook(sourceName);
+        StampOf(opened, pCopied);
+        // A source written to while it was copied: the copy may hold some
+        // of each version, so the source is not the file that was copied.
+        struct stat after;
+        if (::fstat(in.get(), &after) != 0 || after.st_size != opened.st_size
+            || after.st_mtim.tv_sec != opened.st_mtim.tv_sec || after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec
+            || after.st_ctim.tv_sec != opened.st_ctim.tv_sec || after.st_ctim.tv_nsec != opened.st_ctim.tv_nsec)
+            pCopied->fValid = false;
     }
-    if (named && rc == NO_ERROR)
-        rc = CopyIntoNamedFile(from, out);
 
     if (links) {
         std::lock_guard guard(links->lock);
         if (rc == NO_ERROR)
-            links->copies[key] = {true, targetDir, targetName};
+            links->copies[key] = {true, targetDir, targetName, *pCopied};
         else
             links->copies.erase(key);
         links->settled.notify_all();
@@ -800,12 +669,20 @@ void DosInjectCopyFallbacks(int fallbacks)
     g_fallbacks = fallbacks;
 }
 
+void DosInjectAfterEachCopy(std::function<void(const std::string&)> fn)
+{
+    std::lock_guard guard(g_faultLock);
+    g_afterCopy = std::move(fn);
+}
+
 void DosClearInjectedFaults()
 {
+    std::function<void(const std::string&)> hook;
     std::lock_guard guard(g_faultLock);
     g_writeFault = {};
     g_readFault = {};
     g_fallbacks = 0;
+    std::swap(hook, g_afterCopy);
 }
 
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option)
@@ -838,7 +715,8 @@ APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG
     FDREF sourceDir, targetDir;
     if ((rc = openParent(source, &sourceDir)) != NO_ERROR || (rc = openParent(target, &targetDir)) != NO_ERROR)
         return rc;
-    rc = CopyEntry(sourceDir, source.components.back(), targetDir, target.components.back(), option, nullptr);
+    rc = CopyEntry(sourceDir, source.components.back(), targetDir, target.components.back(), option, nullptr,
+                   nullptr);
     if (rc != NO_ERROR)
         return rc;
     std::string targetParent = target.linuxPath.substr(0, target.linuxPath.size() - target.components.back().size());

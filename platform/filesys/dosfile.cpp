@@ -28,29 +28,42 @@ bool IsReadOnly(const struct stat& st)
     return !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-// Writes hidden, system and archived into user.DOSATTRIB of the entry at
-// linuxPath (stat st); mode: its permission bits at this point.
-APIRET SetDosAttrib(const std::string& linuxPath, const struct stat& st, bool dotName, ULONG attrFile,
-                    mode_t mode)
+// The changes below go through the entry's descriptor, opened once
+// without following (O_PATH | O_NOFOLLOW): its name in /proc leads to that
+// inode, whatever the entry's name leads to by then. Changed by name, a
+// read-only file that another user swapped for a link between the look
+// and the change made the link's target writable (a root-only program
+// within a few dozen tries).
+
+// Writes hidden, system and archived into user.DOSATTRIB of the entry on
+// entryFd (stat st); mode: its permission bits at this point.
+APIRET SetDosAttrib(int entryFd, const struct stat& st, bool dotName, ULONG attrFile, mode_t mode)
 {
-    const char* lpath = linuxPath.c_str();
+    const std::string self = FdPath(entryFd, "");
+    const char* lpath = self.c_str();
+    // A link holds no user attributes of its own.
+    const bool link = S_ISLNK(st.st_mode);
     // A leading dot hides a name whatever the attribute says, so it needs
     // no storing.
-    const ULONG stored = ReadDosAttrib(lpath, false);
+    const ULONG stored = link ? 0 : ReadDosAttrib(lpath, true);
     ULONG wanted = attrFile & (FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
     if (dotName)
         wanted = (wanted & ~FILE_HIDDEN) | (stored & FILE_HIDDEN);
     if (wanted == stored)
         return NO_ERROR;
     auto write = [&] {
+        if (link) {
+            errno = EPERM;
+            return -1;
+        }
         if (wanted == 0)
-            return ::lremovexattr(lpath, kDosAttribName);
+            return ::removexattr(lpath, kDosAttribName);
         char text[16];
         int length = std::snprintf(text, sizeof text, "0x%x", unsigned(wanted));
-        return ::lsetxattr(lpath, kDosAttribName, text, std::size_t(length), 0);
+        return ::setxattr(lpath, kDosAttribName, text, std::size_t(length), 0);
     };
     int result = write();
-    if (result != 0 && errno == EACCES && !S_ISLNK(st.st_mode) && !(mode & S_IWUSR)) {
+    if (result != 0 && errno == EACCES && !link && !(mode & S_IWUSR)) {
         // A file that stays read-only: writable for the moment of the change
         // (only where the kernel asks for it; root is not asked).
         if (::chmod(lpath, mode | S_IWUSR) != 0)
@@ -76,6 +89,34 @@ APIRET SetDosAttrib(const std::string& linuxPath, const struct stat& st, bool do
 }
 
 }  // namespace
+
+APIRET SetAttributeWordFd(int entryFd, const struct stat& st, bool dotName, const FILESTATUS3& info)
+{
+    const std::string self = FdPath(entryFd, "");
+    const char* lpath = self.c_str();
+
+    // Read-only is the owner's write permission; a link has none of its own.
+    const mode_t mode = st.st_mode & 07777;
+    mode_t newMode = mode;
+    if (!S_ISLNK(st.st_mode))
+        newMode = (info.attrFile & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
+    // Linux refuses user.DOSATTRIB even to the owner while the file is
+    // read-only: write permission is given first and read-only taken last,
+    // so that each change the owner may make works.
+    const bool writableFirst = newMode != mode && (newMode & S_IWUSR);
+    if (writableFirst && ::chmod(lpath, newMode) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    const APIRET rc = SetDosAttrib(entryFd, st, dotName, info.attrFile, writableFirst ? newMode : mode);
+    if (rc != NO_ERROR) {
+        if (writableFirst)
+            ::chmod(lpath, mode);  // all or nothing
+        return rc;
+    }
+    if (newMode != mode && !writableFirst && ::chmod(lpath, newMode) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
 }  // namespace filesys
 
 using namespace filesys;
@@ -170,35 +211,41 @@ APIRET DosSetPathInfo(const std::string& pszPath, ULONG ulInfoLevel, const FILES
     APIRET rc = ResolvePath(pszPath, false, &path);
     if (rc != NO_ERROR)
         return rc;
-    const bool dotName = !path.components.empty() && path.components.back()[0] == '.';
-    return SetAttributeWord(path.linuxPath, path.st, dotName, info);
+    if (path.components.empty()) {
+        // A drive's root: the directory the map names.
+        const int fd = ::open(path.linuxPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+        FDHOLD root(fd);
+        struct stat st;
+        if (::fstat(fd, &st) != 0)
+            return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+        return SetAttributeWordFd(fd, st, false, info);
+    }
+    // The directories on the way are the ones the user browsed to, links
+    // and all; the entry itself is never followed.
+    const int dirFd = ::open(ParentOf(path.linuxPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return FromErrno(errno, ERROR_PATH_NOT_FOUND);
+    FDHOLD dir(dirFd);
+    const std::string& name = path.components.back();
+    return SetAttributeWordAt(dirFd, name, &path.st, name[0] == '.', info);
 }
 
-APIRET filesys::SetAttributeWord(const std::string& linuxPath, const struct stat& st, bool dotName,
-                                 const FILESTATUS3& info)
+APIRET filesys::SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
+                                   const FILESTATUS3& info)
 {
-    const char* lpath = linuxPath.c_str();
-
-    // Read-only is the owner's write permission; a link has none of its own.
-    const mode_t mode = st.st_mode & 07777;
-    mode_t newMode = mode;
-    if (!S_ISLNK(st.st_mode))
-        newMode = (info.attrFile & FILE_READONLY) ? (mode & ~S_IWUSR) : (mode | S_IWUSR);
-    // Linux refuses user.DOSATTRIB even to the owner while the file is
-    // read-only: write permission is given first and read-only taken last,
-    // so that each change the owner may make works.
-    const bool writableFirst = newMode != mode && (newMode & S_IWUSR);
-    if (writableFirst && ::chmod(lpath, newMode) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    const APIRET rc = SetDosAttrib(linuxPath, st, dotName, info.attrFile, writableFirst ? newMode : mode);
-    if (rc != NO_ERROR) {
-        if (writableFirst)
-            ::chmod(lpath, mode);  // all or nothing
+    int fd = -1;
+    struct stat st;
+    if (APIRET rc = OpenEntry(dirFd, name, &fd, &st); rc != NO_ERROR)
         return rc;
-    }
-    if (newMode != mode && !writableFirst && ::chmod(lpath, newMode) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    return NO_ERROR;
+    FDHOLD entry(fd);
+    // Another entry than the one looked at (a link put in its place among
+    // them) is not changed.
+    if (pSeen && (st.st_dev != pSeen->st_dev || st.st_ino != pSeen->st_ino
+                  || (st.st_mode & S_IFMT) != (pSeen->st_mode & S_IFMT)))
+        return ERROR_FILE_CHANGED;
+    return SetAttributeWordFd(fd, st, dotName, info);
 }
 
 APIRET DosCopyDirectoryAttributes(const std::string& pszSourceDir, const std::string& pszTargetDir)

@@ -238,10 +238,38 @@ public:
     std::unique_ptr<IMPL> pImpl;
 };
 
+// One state of a file: what a copy saw of its source. A file replaced
+// since (a program that saves by writing a new file and renaming it over
+// the old), written to, or swapped for a link is in another state.
+struct FILESTAMP {
+    bool fValid = false;  // false: there is no state to compare with (a source written to while it was copied)
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+    ULONGLONG size = 0;
+    ULONGLONG links = 0;  // its number of names
+    timespec modified{};
+    timespec changed{};
+};
+
 // DosCopy of relSource below hSource onto relTarget below hTarget, with the
-// same guarantees, resolved as said above. pLinks may be null.
+// same guarantees, resolved as said above. pLinks may be null. *pCopied,
+// when given, receives the state of the source that the copy holds (of a
+// link: the link's own); a source written to while it was copied has none.
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks);
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied = nullptr);
+
+// Deletes the file or link rel below hDir only while it is in the state
+// copied describes: the same device and inode, size, last-write time and
+// change time (a change time moved on only by other names of the file
+// going, as a move of those names does). Otherwise nothing is done and the
+// result is ERROR_FILE_CHANGED: whoever saved a newer version meanwhile
+// keeps it. With DELETE_CLEAR_PROTECTION a read-only, hidden or system file
+// is set to archived only first (read-only alone cleared where archived
+// can not be stored), as a move does; without it a read-only file is
+// refused (ERROR_ACCESS_DENIED). Every step goes through the entry opened
+// once without following it.
+constexpr ULONG DELETE_CLEAR_PROTECTION = 0x1;
+APIRET DeleteIfUnchangedAt(const HHELD& hDir, const std::string& rel, const FILESTAMP& copied, ULONG flDelete);
 
 // Moves a file, link or whole directory by renaming it, which keeps inode,
 // owner, links and times and needs no free space. Without MOVE_REPLACE the
@@ -313,6 +341,10 @@ std::string DrvMapText();
 // goes. A map from DORVANT_DRIVES or DrvSetMap stays as it is. When the
 // current drive goes, C: becomes current.
 void DrvRereadMounts();
+// The mount points that the latest read of the mount table left without a
+// drive letter (all 26 in use), and so out of the drives, each returned
+// once per run: the program names them to the user once.
+std::vector<std::string> NewMountsWithoutLetter();
 
 // Translation of an OS/2 path to the Linux path behind it: exact first, then
 // a unique case-insensitive match per component. Fails (returns the error)

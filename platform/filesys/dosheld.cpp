@@ -24,6 +24,7 @@
 #include <list>
 #include <mutex>
 
+#include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
 
 struct HELDDIR {
@@ -44,7 +45,9 @@ namespace {
 
 constexpr std::size_t kRecentDirs = 16;
 
-std::atomic<bool> g_noOpenat2{false};
+std::atomic<bool> g_noOpenat2{false};        // the kernel or a sandbox refuses it
+std::atomic<bool> g_testNoOpenat2{false};    // tests: the walk one name at a time
+std::atomic<bool> g_testNoRecentDirs{false}; // tests: every open resolves its names again
 
 APIRET CheckName(std::string_view name)
 {
@@ -97,7 +100,7 @@ APIRET RelativeToLinux(const std::string& relDir, std::string* pLinux)
 // call where the kernel resolves with RESOLVE_NO_SYMLINKS.
 int OpenBeneath(int dirFd, const std::string& linuxRel)
 {
-    if (!g_noOpenat2.load(std::memory_order_relaxed)) {
+    if (!g_noOpenat2.load(std::memory_order_relaxed) && !g_testNoOpenat2.load(std::memory_order_relaxed)) {
         open_how how = {};
         how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
         how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | RESOLVE_BENEATH;
@@ -132,7 +135,8 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
         *pDir = held.root;
         return NO_ERROR;
     }
-    {
+    const bool useRecent = !g_testNoRecentDirs.load(std::memory_order_relaxed);
+    if (useRecent) {
         std::lock_guard guard(held.lock);
         for (auto it = held.recent.begin(); it != held.recent.end(); ++it) {
             if (it->first == relDir) {
@@ -149,10 +153,12 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     if (fd < 0)
         return WalkError(errno);
     FDREF dir = std::make_shared<const FDHOLD>(fd);
-    std::lock_guard guard(held.lock);
-    held.recent.emplace_front(relDir, dir);
-    if (held.recent.size() > kRecentDirs)
-        held.recent.pop_back();
+    if (useRecent) {
+        std::lock_guard guard(held.lock);
+        held.recent.emplace_front(relDir, dir);
+        if (held.recent.size() > kRecentDirs)
+            held.recent.pop_back();
+    }
     *pDir = std::move(dir);
     return NO_ERROR;
 }
@@ -180,13 +186,6 @@ APIRET OpenHeldDirForReading(HELDDIR& held, const std::string& relDir, int* pFd)
     // that may read it, and opening that is where an unreadable one shows.
     *pFd = ::openat(dir->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     return *pFd < 0 ? FromErrno(errno, ERROR_PATH_NOT_FOUND) : NO_ERROR;
-}
-
-std::string FdPath(int dirFd, const std::string& name)
-{
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", dirFd);
-    return name.empty() ? std::string(proc) : std::string(proc) + '/' + name;
 }
 
 std::string PathWhileSame(int dirFd)
@@ -336,10 +335,11 @@ APIRET DosQueryPathInfoAt(const HHELD& hDir, const std::string& rel, FILESTATUS3
 
 APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTATUS3& info)
 {
-    ENTRYAT entry;
-    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
         return rc;
-    return SetAttributeWord(FdPath(entry.dir->fd, entry.name), entry.st, entry.name[0] == '.', info);
+    return SetAttributeWordAt(dir->fd, name, nullptr, name[0] == '.', info);
 }
 
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)
@@ -414,12 +414,86 @@ APIRET OpenBothEnds(const HHELD& hSource, const std::string& relSource, const HH
 }  // namespace
 
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
-                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks)
+                 const std::string& relTarget, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied)
 {
+    if (pCopied)
+        *pCopied = FILESTAMP();
     BOTHENDS ends;
     if (APIRET rc = OpenBothEnds(hSource, relSource, hTarget, relTarget, &ends); rc != NO_ERROR)
         return rc;
-    return CopyEntry(ends.sourceDir, ends.sourceName, ends.targetDir, ends.targetName, option, pLinks);
+    return CopyEntry(ends.sourceDir, ends.sourceName, ends.targetDir, ends.targetName, option, pLinks, pCopied);
+}
+
+namespace {
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A move copies a file and removes it after: a program that saved a new
+// version by rename meanwhile (1 of 1,137 rewritten files in a test) lost
+// it when the name alone was removed.
+bool InCopiedState(const struct stat& st, const FILESTAMP& copied)
+{
+    if (!copied.fValid || ULONGLONG(st.st_dev) != copied.device || ULONGLONG(st.st_ino) != copied.inode
+        || ULONGLONG(st.st_size) != copied.size || !SameTime(st.st_mtim, copied.modified))
+        return false;
+    // Removing another name of the file moves its change time on.
+    return SameTime(st.st_ctim, copied.changed) || ULONGLONG(st.st_nlink) < copied.links;
+}
+
+}  // namespace
+
+APIRET DeleteIfUnchangedAt(const HHELD& hDir, const std::string& rel, const FILESTAMP& copied, ULONG flDelete)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    int fd = -1;
+    struct stat st;
+    if (APIRET rc = OpenEntry(dir->fd, name, &fd, &st); rc != NO_ERROR)
+        return rc;
+    FDHOLD entry(fd);
+    if (!InCopiedState(st, copied))
+        return ERROR_FILE_CHANGED;
+    if (S_ISDIR(st.st_mode))
+        return ERROR_ACCESS_DENIED;
+    const bool link = S_ISLNK(st.st_mode);
+    if (flDelete & DELETE_CLEAR_PROTECTION) {
+        ULONG attr = link ? 0 : ReadDosAttrib(FdPath(fd, "").c_str(), true);
+        if (!link && !(st.st_mode & S_IWUSR))
+            attr |= FILE_READONLY;
+        if (attr & (FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM)) {
+            const bool dotName = name[0] == '.';
+            FILESTATUS3 info;
+            info.attrFile = FILE_ARCHIVED;
+            APIRET rc = SetAttributeWordFd(fd, st, dotName, info);
+            // Hidden and system do not keep a file from being deleted; only
+            // read-only does.
+            if (rc != NO_ERROR && (attr & FILE_READONLY)) {
+                info.attrFile = attr & ~FILE_READONLY;
+                rc = SetAttributeWordFd(fd, st, dotName, info);
+            }
+            if (rc != NO_ERROR && (attr & FILE_READONLY))
+                return rc;
+            if (::fstat(fd, &st) != 0)
+                return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+        }
+    }
+    if (!link && !(st.st_mode & S_IWUSR))
+        return ERROR_ACCESS_DENIED;  // read-only, whatever root may do
+    // The name still leads to the entry compared: looked at once more just
+    // before it goes.
+    struct stat named;
+    if (::fstatat(dir->fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return FromErrno(errno, ERROR_FILE_NOT_FOUND);
+    if (named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+        return ERROR_FILE_CHANGED;
+    if (::unlinkat(dir->fd, name.c_str(), 0) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
 }
 
 APIRET DosMoveAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
@@ -505,4 +579,14 @@ APIRET DosCopyDirAttributesAt(const HHELD& hSource, const std::string& relSource
         return CopyDirectoryAttributes(from, to);
     const timespec times[2] = {pTimesBefore->atime, pTimesBefore->mtime};
     return CopyDirectoryAttributes(from, to, times);
+}
+
+void DosHeldOpenat2ForTests(bool fUse)
+{
+    g_testNoOpenat2 = !fUse;
+}
+
+void DosHeldRecentDirsForTests(bool fUse)
+{
+    g_testNoRecentDirs = !fUse;
 }

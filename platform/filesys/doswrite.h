@@ -1,7 +1,6 @@
 // Files made from data that another program hands over (the bytes of an
 // item dropped from an application that has no file for it), with the
-// protection DosCopy gives a copy: the data goes into a file that has no
-// name yet, in the target's directory, and the file takes the target's
+// protection DosCopy gives a copy (newfile.h): the file takes the target's
 // name only when every byte is written and closed. A failed, abandoned or
 // interrupted transfer, even a crash, leaves an existing target whole and
 // no partial file behind.
@@ -25,8 +24,8 @@ struct stat;
 // or a NUL).
 APIRET DosQueryEntryInfo(const std::string& pszDir, const std::string& pszName, FILEFINDBUF3* pBuf);
 
-struct NEWFILE;
-using HNEWFILE = NEWFILE*;
+struct DOSNEWFILE;
+using HNEWFILE = DOSNEWFILE*;
 
 // Starts the file pszName in the directory pszDir; the name follows the
 // rule of DosQueryEntryInfo (ERROR_INVALID_NAME). An existing entry of that

@@ -29,6 +29,8 @@ struct DRIVESTATE {
     char currentDrive = 'C';
     bool ready = false;
     bool fromMountTable = false;  // read again by DrvRereadMounts; a chosen map is fixed
+    std::vector<std::string> unlettered;  // mounts of the latest read that got no letter
+    std::set<std::string> named;          // those NewMountsWithoutLetter has returned
 };
 
 std::mutex g_lock;
@@ -185,8 +187,11 @@ void EnsureReadyLocked()
     std::array<std::string, 26> roots;
     const char* env = std::getenv("DORVANT_DRIVES");
     g_state.fromMountTable = !(env && ParseMapText(env, &roots));
-    if (g_state.fromMountTable)
-        roots = RemapDriveRoots({}, MountedDriveRoots());
+    if (g_state.fromMountTable) {
+        const std::vector<std::string> mounts = MountedDriveRoots();
+        roots = RemapDriveRoots({}, mounts);
+        g_state.unlettered = MountsWithoutLetter(roots, mounts);
+    }
     g_state.root = roots;
     ResetCurrentLocked('C');
     // The program starts in the directory the process was started in.
@@ -273,6 +278,17 @@ std::array<std::string, 26> RemapDriveRoots(const std::array<std::string, 26>& o
     return roots;
 }
 
+std::vector<std::string> MountsWithoutLetter(const std::array<std::string, 26>& roots,
+                                             const std::vector<std::string>& mounts)
+{
+    std::vector<std::string> left;
+    for (const std::string& mount : mounts) {
+        if (std::find(roots.begin(), roots.end(), mount) == roots.end())
+            left.push_back(mount);
+    }
+    return left;
+}
+
 void ResetDriveMapForTests()
 {
     std::lock_guard guard(g_lock);
@@ -327,7 +343,9 @@ void DrvRereadMounts()
     EnsureReadyLocked();
     if (!g_state.fromMountTable)
         return;
-    const std::array<std::string, 26> roots = RemapDriveRoots(g_state.root, MountedDriveRoots());
+    const std::vector<std::string> mounts = MountedDriveRoots();
+    const std::array<std::string, 26> roots = RemapDriveRoots(g_state.root, mounts);
+    g_state.unlettered = MountsWithoutLetter(roots, mounts);
     for (int i = 0; i < 26; ++i)
         if (roots[i] != g_state.root[i])
             g_state.current[i].clear();
@@ -338,6 +356,18 @@ void DrvRereadMounts()
         g_state.currentDrive = 'C';
         (void)::chdir(LinuxOfCurrentLocked(2).c_str());
     }
+}
+
+std::vector<std::string> NewMountsWithoutLetter()
+{
+    std::lock_guard guard(g_lock);
+    EnsureReadyLocked();
+    std::vector<std::string> fresh;
+    for (const std::string& mount : g_state.unlettered) {
+        if (g_state.named.insert(mount).second)
+            fresh.push_back(mount);
+    }
+    return fresh;
 }
 
 std::string DrvMapText()

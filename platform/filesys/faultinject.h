@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 // The data writes of the next DosCopy (and only that copy) fail with errno
 // err once afterBytes bytes have been written.
@@ -19,5 +21,17 @@ constexpr int COPY_NO_LINK_BY_FD = 0x2;
 constexpr int COPY_NO_LINK_BY_PROC = 0x4;
 constexpr int COPY_NO_KERNEL_COPY = 0x8;
 void DosInjectCopyFallbacks(int fallbacks);
+// How paths below held directories are resolved, until called again.
+// Without openat2 the walk goes one name at a time, as on kernels before
+// 5.6 and in sandboxes that filter the call. Without the directories
+// opened lately every name is resolved again, so that a test meets what
+// each open meets.
+void DosHeldOpenat2ForTests(bool fUse);
+void DosHeldRecentDirsForTests(bool fUse);
+// fn runs with the source's name on the copying thread whenever a copy of
+// a regular file has written its data, before it looks at the source
+// again (another program acting while a file is copied), until the faults
+// are cleared.
+void DosInjectAfterEachCopy(std::function<void(const std::string& sourceName)> fn);
 // Removes any injected fault that has not fired yet.
 void DosClearInjectedFaults();

@@ -24,6 +24,11 @@ char CurrentDriveLetter();
 // Components of the drive's current directory (actual names on disk).
 std::vector<std::string> CurrentDirComponents(char letter);
 
+// The mounts that RemapDriveRoots gave no letter (all 26 taken), in
+// mount-point order.
+std::vector<std::string> MountsWithoutLetter(const std::array<std::string, 26>& roots,
+                                             const std::vector<std::string>& mounts);
+
 // Forget the map so that the next call reads DORVANT_DRIVES or the mount
 // table again, as at the start of a run (tests only).
 void ResetDriveMapForTests();
@@ -140,10 +145,23 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::s
 // kept: for a directory too large to hold its names.
 APIRET VisitDirectoryNames(int dirFd, const std::function<bool(const char*)>& visit);
 
-// Replaces the attribute word of the entry at linuxPath (stat st, which is
-// not followed when it is a link); dotName: its name begins with a dot.
-APIRET SetAttributeWord(const std::string& linuxPath, const struct stat& st, bool dotName,
-                        const FILESTATUS3& info);
+// Opens the entry name in dirFd itself, never what it points to (O_PATH |
+// O_NOFOLLOW: a link is opened as the link), and looks at it. Every change
+// of an entry goes through such a descriptor: its name in /proc leads to
+// that inode whatever the entry's name leads to by then. The caller closes
+// *pFd.
+APIRET OpenEntry(int dirFd, const std::string& name, int* pFd, struct stat* pSt);
+
+// Replaces the attribute word of the entry name in dirFd (dotName: the
+// name begins with a dot), through a descriptor of the entry itself opened
+// without following: a link found there is changed as a link (it has no
+// mode), never what it points to. pSeen, when given, is the entry as the
+// caller looked at it: another entry there now (a link swapped in) is
+// refused with ERROR_FILE_CHANGED.
+APIRET SetAttributeWordAt(int dirFd, const std::string& name, const struct stat* pSeen, bool dotName,
+                          const FILESTATUS3& info);
+// The same for the entry on entryFd (O_PATH will do), which st describes.
+APIRET SetAttributeWordFd(int entryFd, const struct stat& st, bool dotName, const FILESTATUS3& info);
 
 // ---------------------------------------------------------------- descriptors
 
@@ -182,8 +200,9 @@ ULONG AttributeWord(const struct stat& st, int dirFd, const std::string& name);
 
 // The copy service on open directories: sourceName in sourceDir onto
 // targetName in targetDir, with every guarantee DosCopy gives.
+// *pCopied (when given) receives what the copy saw of the source.
 APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FDREF& targetDir,
-                 const std::string& targetName, ULONG option, DOSLINKS* pLinks);
+                 const std::string& targetName, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied);
 
 // ---------------------------------------------------------------- copies
 
@@ -203,9 +222,9 @@ APIRET CopyUserXattrs(int in, int out, ULONG option);
 // group where they belong to it. What is not permitted keeps the copier's
 // own without failing. Call before any chmod: chown clears set-id bits.
 APIRET KeepOwner(int fd, const struct stat& source, const struct stat& given);
-// The same for the symbolic link name in dirFd (AT_FDCWD: name is a
-// path), never for what it points to.
-APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source);
+// The same for the symbolic link name in dirFd, and its times, never for
+// what it points to (ERROR_FILE_CHANGED where name is no link).
+APIRET KeepLinkOwnerAndTimes(int dirFd, const char* name, const struct stat& source);
 
 // For a directory a copy created, once its contents are written (they
 // change its last-write time): the user extended attributes, owner and
@@ -215,6 +234,69 @@ APIRET KeepLinkOwner(int dirFd, const char* name, const struct stat& source);
 // an O_PATH descriptor reaches no extended attributes).
 // pTimes (last access, last write), when given, stand for the source's.
 APIRET CopyDirectoryAttributes(int srcDirFd, int dstDirFd, const timespec* pTimes = nullptr);
+
+// ---------------------------------------------------------------- new files
+
+// A temporary entry of this run in a directory (a file being written, a
+// link being copied), under a name that says whose it is (TempNameOf). It
+// is removed on every way out of the object and by the handler of the
+// signals that end the program, until it has taken its final name.
+class TEMPNAME {
+public:
+    TEMPNAME() = default;
+    ~TEMPNAME() { Remove(); }
+    TEMPNAME(const TEMPNAME&) = delete;
+    TEMPNAME& operator=(const TEMPNAME&) = delete;
+
+    // Makes the entry in dirFd with make(name), which returns 0 or an errno
+    // value (EEXIST: the name is taken, so another is tried). First removes
+    // what killed runs left there, once per directory and run. Returns 0 or
+    // the errno value of make.
+    int Make(int dirFd, const std::function<int(const char*)>& make);
+    bool Made() const { return dirFd_ >= 0; }
+    int DirFd() const { return dirFd_; }
+    const char* Name() const { return name_; }
+    // The entry has taken its final name: nothing to remove.
+    void Forget();
+    void Remove();
+
+private:
+    int dirFd_ = -1;
+    char name_[48] = {};
+    int slot_ = -1;  // for the signal handler
+};
+
+// Removes what killed runs left in the directory dirFd: temporary files
+// (and links) of runs of this machine that have gone, files of the names of
+// earlier builds whose process has gone, and files whose name pidOf (when
+// given) reads a gone process from; only the user's own, never followed.
+// A process number in use again keeps its files. Without fEveryTime only
+// the first call for a directory in a run looks (TEMPNAME::Make sweeps so).
+void SweepStaleTemps(int dirFd, bool fEveryTime, const std::function<long(const std::string&)>& pidOf);
+
+// The machine in temporary names: a directory on a network file system is
+// shared with runs elsewhere, whose process numbers mean nothing here.
+const std::string& HostTag();
+// The temporary name of the run with process number pid on this machine.
+std::string TempNameOf(long pid, unsigned number);
+
+// Whether an entry st may be replaced under flCommit (NEWFILE_*, newfile.h):
+// pKeep, when given, never is.
+bool MayReplace(const struct stat& st, ULONG flCommit, const struct stat* pKeep);
+
+// Renames the temporary entry onto name in its directory on the terms of
+// flCommit; a failure removes the temporary entry.
+APIRET PlaceTemp(TEMPNAME& temp, const std::string& name, ULONG flCommit, const struct stat* pKeep);
+
+// The data of in onto out from their offsets, holes kept, through the
+// kernel where it can.
+APIRET CopyFileData(int in, int out);
+
+// Everything but the data, in the order the kernel allows it: user
+// extended attributes while out is writable, owner before mode (chown
+// clears set-id bits), mode, and the times of source last. modeAsked: out
+// was made asking for mode, so only a look tells whether to change it.
+APIRET CopyMetadata(int in, int out, const struct stat& source, mode_t mode, ULONG option, bool modeAsked);
 
 // ---------------------------------------------------------------- errors
 

@@ -291,6 +291,33 @@ TEST(FilePropertiesDlg, OkWritesTheTickedWordToEverySelectedEntry)
     EXPECT_EQ(AttributesOf("C:\\WORK\\RO.TXT"), 0u);
 }
 
+// Unticking Hidden on a name that begins with a dot reported success and
+// changed nothing: such a name is hidden on Linux whatever else is set.
+TEST(FilePropertiesDlg, UntickingHiddenOnADotNameSaysItStaysHidden)
+{
+    TestDir dir;
+    dir.createFile("WORK/.bashrc", "x");
+    dir.createFile("WORK/PLAIN.TXT", "y");
+    FILEENTRY dot = Entry(".bashrc", 1, FILE_HIDDEN), plain = Entry("PLAIN.TXT", 1);
+    std::vector<FILEENTRY*> selection{&dot, &plain};
+    ScriptedBoxes boxes;
+    boxes.expect("Always Hidden", MBID_OK);
+    DFilePropertiesDlg dlg(nullptr, "C:\\WORK", selection, {});
+    RunDialog(dlg, [](TDialog& d) {
+        EXPECT_EQ(d.GetCheck(IDC_HIDDEN), 1);
+        d.SetCheck(IDC_HIDDEN, 0);
+        d.SetCheck(IDC_READONLY, 1);
+        d.Press(DID_OK);
+    });
+    ASSERT_EQ(1u, boxes.shown().size());
+    EXPECT_EQ("Names that begin with a dot are always hidden on Linux. These stay hidden:\n    .bashrc",
+              boxes.shown()[0].text);
+    EXPECT_EQ(MB_OK | MB_ICONASTERISK, boxes.shown()[0].flStyle);
+    // The other boxes still take effect.
+    EXPECT_EQ(FILE_READONLY | FILE_HIDDEN, AttributesOf("C:\\WORK\\.bashrc"));
+    EXPECT_EQ(FILE_READONLY, AttributesOf("C:\\WORK\\PLAIN.TXT"));
+}
+
 TEST(FilePropertiesDlg, AFailingEntryAsksWhetherToGoOn)
 {
     TestDir dir;

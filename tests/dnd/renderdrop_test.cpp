@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -44,6 +46,7 @@ public:
 
     std::vector<REPLY> replies = {kWritten};
     std::string content = "rendered";
+    bool writesFile = true;  // false: says "S" but writes nothing
     std::optional<std::string> data;  // none: the source refuses to hand it over
     bool dataBreaks = false;          // half of it arrives, then the source stops
     std::function<void()> whileRendering;
@@ -55,7 +58,7 @@ private:
         seen.push_back(*pdxfer);
         const REPLY reply = replies[std::min(seen.size(), replies.size()) - 1];
         pdxfer->fsReply = reply.fsReply;
-        if (reply.fsReply & DMFL_RENDEROK) {
+        if ((reply.fsReply & DMFL_RENDEROK) && writesFile) {
             // As the file:// URI names it: the directory, and the name exactly.
             const std::size_t slash = pdxfer->renderToName.rfind('\\');
             std::string linuxDir;
@@ -216,17 +219,38 @@ TEST(WaitBeforeRenderRetry, LastsASecondWhileTheWindowsPaint)
     EXPECT_GT(w.paints, before);
 }
 
+// The Linux path of the directory an OS/2 render-to name lies in.
+std::string LinuxDirOf(const std::string& renderToName)
+{
+    std::string linux;
+    EXPECT_EQ(NO_ERROR, DosToLinuxPath(renderToName.substr(0, renderToName.rfind('\\')), &linux));
+    return linux;
+}
+
 TEST_F(RenderDropTest, TheSourceWritesTheFileIntoTheCurrentDirectoryAndTheListShowsIt)
 {
     source.whileRendering = [this] {
         // The conversation is open: the window must not close under it.
         EXPECT_EQ(1, DragConversations);
         EXPECT_FALSE(WinIsCloseItemEnabled(main->HWindow()));
+        // The source writes in a place of the program's own: two fresh
+        // directories that nobody else may enter.
+        const std::string inner = LinuxDirOf(source.seen.back().renderToName);
+        for (const std::string& place : {inner, inner.substr(0, inner.rfind('/'))}) {
+            struct stat st;
+            ASSERT_EQ(0, ::lstat(place.c_str(), &st)) << place;
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << place;
+            EXPECT_EQ(0700u, st.st_mode & 07777) << place;
+            EXPECT_EQ(::geteuid(), st.st_uid) << place;
+        }
+        EXPECT_EQ(dir.path("DEST"), inner.substr(0, inner.rfind('/', inner.rfind('/') - 1)));
     };
     DropRendered("new.txt");
     ASSERT_EQ(1u, source.seen.size());
     const DRAGTRANSFER& xfer = source.seen[0];
-    EXPECT_EQ("C:\\DEST\\new.txt", xfer.renderToName);
+    EXPECT_EQ(0u, xfer.renderToName.find("C:\\DEST\\.dorvant-drop-")) << xfer.renderToName;
+    EXPECT_EQ(xfer.renderToName.size() - 8, xfer.renderToName.rfind("\\new.txt")) << xfer.renderToName;
+    EXPECT_EQ(std::vector<std::string>{"new.txt"}, Listing(dir.path("DEST")));
     EXPECT_EQ("<DRM_OS2FILE, DRF_UNKNOWN>", xfer.selectedRMF);
     EXPECT_EQ(main->HWindow(), xfer.hwndClient);
     EXPECT_EQ(DO_COPY, xfer.usOperation);
@@ -315,6 +339,58 @@ TEST_F(RenderDropTest, ADirectoryALinkOrAReadOnlyFileIsNotOffered)
     EXPECT_TRUE(source.seen.empty());
     EXPECT_EQ("outside", dir.read("OUTSIDE.TXT"));
     EXPECT_EQ("ro", dir.read("DEST/RO.TXT"));
+}
+
+// Another user puts a link at the item's name while the program waits to
+// ask the source again, or while the overwrite question is open: the
+// source wrote through it, outside the directory, and no box said so.
+TEST_F(RenderDropTest, ALinkPutAtTheNameMeanwhileIsNeverWrittenThrough)
+{
+    dir.createFile("OUTSIDE.TXT", "outside");
+    const std::string link = dir.path("DEST/new.txt");
+    auto putLink = [this, link] {
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(dir.path("OUTSIDE.TXT"), link);
+    };
+    for (const bool bDuringQuestion : {false, true}) {
+        SCOPED_TRACE(bDuringQuestion ? "during the question" : "during the wait");
+        std::filesystem::remove(link);
+        source.seen.clear();
+        NewBoxes();
+        if (bDuringQuestion) {
+            dir.createFile("DEST/new.txt", "old");
+            source.replies = {kWritten};
+            source.whileRendering = {};
+            boxes->expect("Confirm Overwrite", MBID_YES, putLink);
+        } else {
+            source.replies = {kAskAgain, kWritten};
+            source.whileRendering = [this, putLink] {
+                if (source.seen.size() == 1)
+                    putLink();
+            };
+        }
+        boxes->expect("Can't Copy Dropped Files", MBID_OK);
+        DropRendered("new.txt");
+        EXPECT_EQ("outside", dir.read("OUTSIDE.TXT"));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        ASSERT_FALSE(boxes->shown().empty());
+        EXPECT_EQ("These files were not written to C:\\DEST:\n    new.txt (a directory, link or read-only file has "
+                  "that name)",
+                  boxes->shown().back().text);
+        EXPECT_EQ(std::vector<std::string>{"new.txt"}, Listing(dir.path("DEST")));
+    }
+}
+
+// A source that says it wrote the file ("S") but left none got no word.
+TEST_F(RenderDropTest, ASourceThatSaysItWroteButLeftNoFileIsReported)
+{
+    source.writesFile = false;
+    boxes->expect("Can't Copy Dropped Files", MBID_OK);
+    DropRendered("new.txt");
+    EXPECT_EQ("These files were not written to C:\\DEST:\n    new.txt (the application said it was written, but no "
+              "file arrived)",
+              Report());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("DEST")));
 }
 
 TEST_F(RenderDropTest, WhatTheSourceAnswersDecidesWhoWritesAndWhatIsReported)

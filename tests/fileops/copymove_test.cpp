@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "fileops/agreedcopy.h"
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
 #include "fileops/oplists.h"
@@ -323,6 +324,55 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     EXPECT_TRUE(Run(CM_MOVE, one, "D:"));
     EXPECT_EQ("Error moving file (Out of disk space?): C:\\S\\A.TXT\n to D:\\A.TXT.", boxes.shown().at(0).text);
     EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
+}
+
+// A program saves a newer version of a file (a new file renamed over the
+// old) while a move across file systems copies it. The source was removed
+// by name afterwards, and the newer version with it: it stays now, in the
+// dialog's move and in the run of a drop alike, and the copy stays too.
+TEST_F(CopyMoveTest, AMoveAcrossFileSystemsKeepsASourceSavedAnewMeanwhile)
+{
+    const std::string other = tree.mapOtherFileSystem('D');
+    if (other.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    const std::string path = tree.path("S/P/DOC.TXT");
+    auto saveNewerVersion = [path](const std::string& copied) {
+        if (copied != "DOC.TXT")
+            return;
+        std::ofstream(path + ".new", std::ios::binary) << "newer";
+        std::rename((path + ".new").c_str(), path.c_str());
+    };
+    Selection sel;
+    sel.dir("P");
+    for (const bool bDrop : {false, true}) {
+        SCOPED_TRACE(bDrop ? "drop" : "dialog");
+        tree.createFile("S/P/DOC.TXT", "older");
+        tree.createFile("S/P/OTHER.TXT", "other");
+        DosInjectAfterEachCopy(saveNewerVersion);
+        BuildOperationLists(sel.list(), "C:\\S", "*.*", "C:\\S");
+        if (bDrop) {
+            HHELD hTarget;
+            ASSERT_EQ(NO_ERROR, DosHoldDirectory("D:", HOLD_EXACT, &hTarget));
+            AGREEDCOPY agreed;
+            ASSERT_EQ(COPYMOVE_DONE, AgreeCopyMove(nullptr, false, hTarget, &agreed));
+            std::vector<std::string> notCopied, notRemoved;
+            RunAgreedCopyMove(agreed, &notCopied, &notRemoved);
+            EXPECT_TRUE(notCopied.empty());
+            EXPECT_EQ(std::vector<std::string>{"P\\DOC.TXT"}, notRemoved);
+        } else {
+            ScriptedBoxes boxes;
+            boxes.expect("Can't Remove Source File", MBID_OK);
+            EXPECT_TRUE(CopyMoveTree(Request(CM_MOVE, "C:\\S", "D:")));
+        }
+        ClearOperationLists();
+        EXPECT_EQ("newer", tree.read("S/P/DOC.TXT"));
+        EXPECT_FALSE(tree.exists("S/P/OTHER.TXT"));
+        std::ifstream copied(other + "/P/DOC.TXT");
+        EXPECT_EQ("older", std::string(std::istreambuf_iterator<char>(copied), {}));
+        std::filesystem::remove_all(tree.path("S/P"));
+        std::filesystem::remove_all(other + "/P");
+        DosClearInjectedFaults();
+    }
 }
 
 TEST_F(CopyMoveTest, AMoveKeepsBothWhenTheSourceCannotBeRemoved)

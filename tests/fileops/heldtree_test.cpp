@@ -16,6 +16,7 @@
 #include "fileops/deltree.h"
 #include "fileops/leftout.h"
 #include "fileops/oplists.h"
+#include "platform/filesys/faultinject.h"
 #include "resources/cmids.h"
 #include "tests/fileops/fixtures.h"
 #include "tests/support/responder.h"
@@ -157,6 +158,46 @@ TEST_F(HeldTreeTest, ALinkSwappedInDuringTheQuestionIsNeverFollowed)
             }
             if (op == CM_COPY) {
                 EXPECT_EQ("tree", tree.read(std::string("S/tree/x/") + name)) << name;
+            }
+        }
+        ClearOperationLists();
+        std::filesystem::remove_all(tree.path("S/tree"));
+        std::filesystem::remove_all(tree.path("T"));
+    }
+}
+
+// The guard itself, without the directories opened lately to save it: each
+// name below the held directory is resolved again, through the swap. The
+// link leads to a directory inside the held one, which only the no-follow
+// flags stop (one that leads out is stopped by RESOLVE_BENEATH as well).
+// With the cache on, the earlier test passed with those flags removed.
+TEST_F(HeldTreeTest, EveryOpenBelowTheHeldDirectoryRefusesALinkSwappedIn)
+{
+    struct RECENTDIRSOFF {
+        RECENTDIRSOFF() { DosHeldRecentDirsForTests(false); }
+        ~RECENTDIRSOFF() { DosHeldRecentDirsForTests(true); }
+    } recentDirsOff;
+    Selection sel;
+    sel.dir("tree");
+    for (int op : {CM_DELETE, CM_COPY, CM_MOVE}) {
+        for (const char* name : {"f1", "f2"}) {
+            tree.createFile(std::string("S/tree/deep/sub/") + name, "tree");
+            tree.createFile(std::string("S/victim/") + name, "victim");
+        }
+        Build(sel);
+        ASSERT_EQ(0, ::rename(tree.path("S/tree/deep/sub").c_str(), tree.path("S/tree/deep/x").c_str()));
+        tree.createSymlink("S/tree/deep/sub", "../../victim");
+        ScriptedBoxes boxes;
+        boxes.answerAll(MBID_YES);
+        if (op == CM_DELETE)
+            EXPECT_TRUE(DeleteTree(Request(CM_DELETE, "C:\\S")));
+        else
+            EXPECT_TRUE(CopyMoveTree(Request(op, "C:\\S", "C:\\T")));
+        for (const char* name : {"f1", "f2"}) {
+            EXPECT_EQ("victim", tree.read(std::string("S/victim/") + name)) << op << " " << name;
+            const std::string copied = std::string("T/tree/deep/sub/") + name;
+            if (tree.exists(copied)) {
+                EXPECT_EQ("tree", tree.read(copied)) << op << " " << name;  // never the victim's data
             }
         }
         ClearOperationLists();

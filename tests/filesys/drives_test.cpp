@@ -86,6 +86,7 @@ TEST(MountTable, ReadAgainDrivesThatStayKeepTheirLetters)
         std::string oldMap;
         std::vector<std::string> mounts;
         std::string newMap;
+        std::vector<std::string> leftOut = {};  // mounts that got no letter, named to the user
     };
     const CASE cases[] = {
         {"start", "", {"/home", "/tmp"}, "C=/;D=/home;E=/tmp"},
@@ -98,12 +99,14 @@ TEST(MountTable, ReadAgainDrivesThatStayKeepTheirLetters)
          "C=/;D=/home;E=/mnt/b;F=/tmp"},
         {"gaps filled in mount-point order", "C=/;D=/a;F=/c", {"/a", "/b", "/c", "/d"}, "C=/;D=/a;E=/b;F=/c;G=/d"},
         {"all unmounted", "C=/;D=/home;E=/tmp", {}, "C=/"},
-        {"no letter left", fullMap, many, fullMap},
-        {"no letter left at start", "", many, fullMap},
+        {"no letter left", fullMap, many, fullMap, {"/mx"}},
+        {"no letter left at start", "", many, fullMap, {"/mx"}},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(TextOf(filesys::RemapDriveRoots(RootsOf(c.oldMap), c.mounts)), c.newMap);
+        const std::array<std::string, 26> roots = filesys::RemapDriveRoots(RootsOf(c.oldMap), c.mounts);
+        EXPECT_EQ(TextOf(roots), c.newMap);
+        EXPECT_EQ(filesys::MountsWithoutLetter(roots, c.mounts), c.leftOut);
     }
 }
 

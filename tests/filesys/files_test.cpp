@@ -5,8 +5,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/filesys/dosfile.h"
 #include "tests/filesys/xattrprobe.h"
+#include "tests/support/exchanger.h"
+#include "tests/support/fileattrs.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -206,6 +210,37 @@ TEST(PathInfo, SymbolicLinksAreNotFollowed)
     EXPECT_EQ(DosSetPathInfo("C:\\link", FIL_STANDARD, info), ERROR_EAS_NOT_SUPPORTED);
     char text[32];
     EXPECT_LT(::getxattr(dir.path("target").c_str(), "user.DOSATTRIB", text, sizeof text), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The Properties dialog changes attributes by path. A read-only file that
+// another user swaps for a link to their chosen file, again and again,
+// while read-only is cleared: the change reached the link's target.
+TEST(PathInfo, ALinkSwappedInForTheEntryIsNeverFollowed)
+{
+    TestDir dir;
+    dir.createFile("victim", "victim");
+    ASSERT_EQ(::chmod(dir.path("victim").c_str(), 0400), 0);
+    for (int nTry = 0; nTry < 200 && !::testing::Test::HasFailure(); ++nTry) {
+        dir.createFile("P/RO", "read-only");
+        ASSERT_EQ(::chmod(dir.path("P/RO").c_str(), 0444), 0);
+        dir.createSymlink("P/SWAP", dir.path("victim"));
+        {
+            Exchanger swapper(dir.path("P"), "RO", "SWAP");
+            ASSERT_TRUE(swapper.WaitUntilSwapping());
+            for (const char* name : {"C:\\P\\RO", "C:\\P\\SWAP"}) {
+                FILESTATUS3 info;
+                info.attrFile = FILE_ARCHIVED;
+                (void)DosSetPathInfo(name, FIL_STANDARD, info);
+            }
+        }
+        EXPECT_EQ(ModeOf(dir.path("victim")), 0400u) << "try " << nTry;
+        EXPECT_TRUE(UserXattrs(dir.path("victim")).empty()) << "try " << nTry;
+        std::filesystem::remove_all(dir.path("P"));
+    }
 }
 
 }  // namespace

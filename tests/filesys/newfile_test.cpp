@@ -1,16 +1,23 @@
-// New files from handed-over data: the file takes its name only when it is
-// complete, an abandoned one leaves nothing, an existing target is replaced
-// only on the terms of a copy, and the name is taken exactly as given.
+// New files: from handed-over data and through the routine itself. The
+// file takes its name only when it is complete, an abandoned or killed one
+// leaves nothing, an existing target is replaced only on the terms of a
+// copy, and the name is taken exactly as given.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/filesys/doswrite.h"
 #include "platform/filesys/faultinject.h"
+#include "platform/filesys/filesys_p.h"
+#include "platform/filesys/newfile.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -151,3 +158,117 @@ TEST(NewFile, TakesTheNameExactlyAndOnlyAsOneComponent)
     HNEWFILE hf = nullptr;
     EXPECT_EQ(ERROR_PATH_NOT_FOUND, DosOpenNewFile("C:\\NONE", "a", 0, &hf));
 }
+
+namespace {
+
+// The one routine itself, as a profile save uses it: what each way of
+// committing does with each entry that may stand at the name.
+TEST(NewFile, CommitReplacesOnlyWhatItsFlagsAllow)
+{
+    TestDir dir;
+    dir.createFile("OUTSIDE.TXT", "outside");
+    const struct {
+        const char* existing;  // "", "file", "read-only", "dir", "link"
+        ULONG flCommit;
+        APIRET rc;
+    } cases[] = {
+        {"", 0, NO_ERROR},
+        {"", NEWFILE_REPLACE | NEWFILE_SYNC, NO_ERROR},
+        {"file", 0, ERROR_ACCESS_DENIED},
+        {"file", NEWFILE_REPLACE, NO_ERROR},
+        {"file", NEWFILE_REPLACE | NEWFILE_EXISTS | NEWFILE_SYNC, NO_ERROR},
+        {"read-only", NEWFILE_REPLACE, ERROR_ACCESS_DENIED},
+        {"dir", NEWFILE_REPLACE | NEWFILE_EXISTS, ERROR_ACCESS_DENIED},
+        {"link", NEWFILE_REPLACE, NO_ERROR},  // the link itself, never what it points to
+        {"link", NEWFILE_REPLACE | NEWFILE_NO_LINK, ERROR_ACCESS_DENIED},
+    };
+    for (int fallbacks : {0, COPY_NO_UNNAMED_FILE}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.existing << " " << c.flCommit << " way " << fallbacks);
+            std::filesystem::remove_all(dir.path("D"));
+            dir.createDir("D");
+            const std::string existing = c.existing;
+            if (existing == "file" || existing == "read-only")
+                dir.createFile("D/P.INI", "old");
+            if (existing == "read-only")
+                ::chmod(dir.path("D/P.INI").c_str(), 0444);
+            if (existing == "dir")
+                dir.createDir("D/P.INI");
+            if (existing == "link")
+                dir.createSymlink("D/P.INI", dir.path("OUTSIDE.TXT"));
+            const int dirFd = ::open(dir.path("D").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(dirFd, 0);
+            {
+                NEWFILE file;
+                ASSERT_EQ(NO_ERROR, file.Begin(dirFd, "P.INI", 0600, fallbacks));
+                ASSERT_EQ(NO_ERROR, file.Write("new", 3));
+                EXPECT_EQ(c.rc, file.Commit(c.flCommit));
+            }
+            ::close(dirFd);
+            if (c.rc == NO_ERROR) {
+                EXPECT_EQ("new", dir.read("D/P.INI"));
+                EXPECT_FALSE(std::filesystem::is_symlink(dir.path("D/P.INI")));
+            } else if (existing != "dir") {
+                EXPECT_EQ(existing == "link" ? "outside" : "old", dir.read("D/P.INI"));
+            }
+            EXPECT_EQ(Names{"P.INI"}, Listing(dir.path("D")));
+            EXPECT_EQ("outside", dir.read("OUTSIDE.TXT"));
+        }
+    }
+}
+
+// Where the file system has no unnamed files (FUSE, bindfs), a copy
+// killed by SIGINT or SIGTERM left its temporary file, up to the whole
+// size of the file, for good.
+TEST(NewFile, ANamedTemporaryFileGoesWhenTheProgramIsEndedBySignal)
+{
+    TestDir dir;
+    dir.createDir("D");
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                const int dirFd = ::open(dir.path("D").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                NEWFILE file;
+                if (file.Begin(dirFd, "big.bin", 0644, COPY_NO_UNNAMED_FILE) != NO_ERROR || Listing(dir.path("D")).size() != 1)
+                    std::_Exit(1);
+                (void)file.Write("partial", 7);
+                ::raise(sig);
+                std::_Exit(2);
+            },
+            testing::KilledBySignal(sig), "");
+        EXPECT_EQ(Names{}, Listing(dir.path("D")));
+    }
+}
+
+// A temporary file that a killed run left is removed the next time a run
+// makes one there, once its run has gone; nothing else of that kind is.
+TEST(NewFile, StaleTemporaryFilesOfRunsThatHaveGoneAreRemoved)
+{
+    TestDir dir;
+    dir.createDir("D");
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        std::_Exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(gone, ::waitpid(gone, nullptr, 0));
+    const std::string stale = filesys::TempNameOf(gone, 3);
+    const std::string staleLink = filesys::TempNameOf(gone, 4);
+    const std::string mine = filesys::TempNameOf(::getpid(), 999999);  // this run's own: alive
+    const std::string alive = filesys::TempNameOf(1, 5);                // a process that is there
+    const std::string staleDir = filesys::TempNameOf(gone, 6);          // not a file of ours
+    std::string otherHost = stale;
+    otherHost.replace(std::string(".dorvant-tmp-").size(), 8, std::string(8, 'x'));  // a run elsewhere
+    for (const std::string& name : {stale, mine, alive, otherHost})
+        dir.createFile("D/" + name, "left");
+    dir.createSymlink("D/" + staleLink, "nowhere");
+    dir.createDir("D/" + staleDir);
+
+    DosInjectNewFileFallbacks(COPY_NO_UNNAMED_FILE);
+    ASSERT_EQ(NO_ERROR, WriteInPieces("C:\\D", "new.txt", 0, "new", true));
+    Names expected = {mine, alive, otherHost, staleDir, "new.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Listing(dir.path("D")));
+}
+
+}  // namespace

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <list>
+
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
 #include "resources/cmids.h"
@@ -92,6 +94,58 @@ TEST_F(RemountTest, F5ShowsANewMountAtTheNextFreeLetterAndDropsItWhenUnmounted)
     EXPECT_EQ(DrvMapText(), mapBefore);
     EXPECT_EQ(TreeDrives(), drivesBefore);
     EXPECT_EQ(TreeRow(drive), -1);
+}
+
+// Mounts past Z: were left out of the drives without a word.
+TEST_F(RemountTest, MountsThatGetNoLetterAreNamedOnceAtTheStartAndAtF5)
+{
+    if (!g_noNamespace.empty())
+        GTEST_SKIP() << "can not mount here (" << g_noNamespace << ")";
+    UseTheMountTable();
+    int free = 0;
+    for (char letter = 'D'; letter <= 'Z'; ++letter)
+        free += filesys::DriveRoot(letter).empty() ? 1 : 0;
+    std::list<ScopedTmpfs> mounted;
+    auto mountOne = [&](int n) {
+        const std::string rel = "m" + std::to_string(100 + n);
+        dir.createDir(rel);
+        const ScopedTmpfs& fs = mounted.emplace_back(dir.path(rel));
+        ASSERT_TRUE(fs.mounted()) << fs.error();
+    };
+    for (int n = 0; n < free + 2; ++n)
+        mountOne(n);
+    filesys::ResetDriveMapForTests();
+
+    // The two mounts that come last in mount-point order get no letter.
+    auto namedIn = [](const std::string& text) {
+        std::vector<std::string> names;
+        std::size_t at = 0;
+        while ((at = text.find("\n    ", at)) != std::string::npos) {
+            at += 5;
+            names.push_back(text.substr(at, text.find('\n', at) - at));
+        }
+        return names;
+    };
+    boxes->expect("Drives Not Shown", MBID_OK);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return !boxes->shown().empty(); }));
+    const std::string& text = boxes->shown().at(0).text;
+    EXPECT_EQ(0u, text.find("All 26 drive letters are in use. These file systems get none and are not shown:\n")) << text;
+    const std::vector<std::string> leftOut = namedIn(text);
+    EXPECT_EQ(2u, leftOut.size()) << text;
+    for (const std::string& mount : leftOut)
+        EXPECT_EQ(std::string::npos, DrvMapText().find("=" + mount + ";")) << mount;
+
+    // Named once: F5 says nothing more until another one comes.
+    Refresh();
+    EXPECT_EQ(1u, boxes->shown().size());
+    mountOne(free + 2);
+    boxes->expect("Drives Not Shown", MBID_OK);
+    Refresh();
+    ASSERT_EQ(2u, boxes->shown().size());
+    EXPECT_EQ(1u, namedIn(boxes->shown().at(1).text).size()) << boxes->shown().at(1).text;
+    Stop();
+    filesys::ResetDriveMapForTests();
 }
 
 TEST_F(RemountTest, TheCurrentDriveUnmountedLeavesTheRunOnC)

@@ -7,7 +7,7 @@
 #include "model/entryorder.h"
 #include "platform/filesys/dosfile.h"
 
-FILEENTRY* FILEENTRYLIST::push_back(FILEENTRY&& entry)
+FILEENTRY* FILEENTRYLIST::Add(FILEENTRY&& entry)
 {
     // Room first, so that nothing can fail once the record is taken.
     if (order.size() == order.capacity())
@@ -51,7 +51,7 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
         }
         // A record that cannot be allocated is left out; the scan goes on.
         try {
-            list.push_back(MakeFileEntry(std::move(f), isDirectory));
+            list.Add(MakeFileEntry(std::move(f), isDirectory));
         } catch (const std::bad_alloc&) {
         }
     });

@@ -32,7 +32,7 @@ public:
 
     // Moves entry into a new record at the end of the list. Throws
     // std::bad_alloc, and the list is then as it was.
-    FILEENTRY* push_back(FILEENTRY&& entry);
+    FILEENTRY* Add(FILEENTRY&& entry);
     // The list order, to be rearranged (sorted) in place.
     std::vector<FILEENTRY*>& Order() { return order; }
 

@@ -124,7 +124,7 @@ TEST(FileEntryList, RecordsStayWhereTheyWereMadeAsTheListGrowsAndMoves)
         FILEENTRY entry;
         entry.name = "a name long enough for the heap " + std::to_string(i);
         entry.size = ULONGLONG(i);
-        made.push_back(list.push_back(std::move(entry)));
+        made.push_back(list.Add(std::move(entry)));
     }
     std::vector<FILEENTRYLIST> kept;
     kept.push_back(std::move(list));

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -188,7 +188,8 @@ ssize_t DosAttribAt(int dirFd, const char* name, char* buffer, std::size_t size)
         XATTRARGS args{reinterpret_cast<std::uintptr_t>(buffer), std::uint32_t(size), 0};
         const long n = ::syscall(SYS_getxattrat, dirFd, name, 0, kDosAttribName, &args, sizeof args);
         // A sandbox that does not know a call answers EPERM rather than
-        // ENOSYS; reading a user attribute is never refused with EPERM.
+        // ENOSYS. The read itself is refused with EACCES; should it ever
+        // be with EPERM, the path call answers the same, only slower.
         if (n >= 0 || (errno != ENOSYS && errno != EPERM))
             return n;
         g_xattrAtMissing.store(true, std::memory_order_relaxed);
@@ -472,11 +473,11 @@ namespace {
 // The entries 0 .. count - 1 are filled in batches of batchSize, two
 // batches' slots at a time: the caller visits batch b (in order) while the
 // threads fill batch b + 1, so neither waits for the other; started anew
-// for every batch, the threads stood idle while it was visited (a fifth of
-// a large listing's time). The threads take chunks of kChunk entries, so
-// one slow entry (a cold inode, a file on a network) holds up nobody, and
-// the caller fills chunks of the batch it waits for. Each thread fills
-// its own slots, so the order stays the directory's.
+// for every batch, the threads stood idle while it was visited (a listing
+// of 100,000 entries took 12% longer). The threads take chunks of kChunk
+// entries, so one slow entry (a cold inode, a file on a network) holds up
+// nobody, and the caller fills chunks of the batch it waits for. Each
+// thread fills its own slots, so the order stays the directory's.
 class FILLPIPELINE {
 public:
     // fill(fd, i) fills entry i through the directory descriptor fd;

@@ -27,5 +27,6 @@ int BenchDrop(int argc, char** argv);
 int BenchFill(int argc, char** argv);       // bench_ui.cpp
 int BenchResort(int argc, char** argv);
 int BenchSelectAll(int argc, char** argv);
+int BenchLeave(int argc, char** argv);
 int BenchWatch(int argc, char** argv);
 int BenchProfile(int argc, char** argv);    // bench_profile.cpp

@@ -93,9 +93,9 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
     // The listing the file pane would show, hidden and system entries included.
     FILEENTRYLIST listing = ListDirectory(parent, "*.*", true, SORT_NAME);
     std::vector<FILEENTRY*> selection;
-    for (const auto& entry : listing) {
+    for (FILEENTRY* entry : listing) {
         if (entry->name == name)
-            selection.push_back(entry.get());
+            selection.push_back(entry);
     }
     if (selection.empty()) {
         std::fprintf(stderr, "dorvant-bench: %s is not in the listing of its directory\n", source.c_str());

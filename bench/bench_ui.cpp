@@ -1,4 +1,4 @@
-// dorvant-bench fill|resort|selectall|watch DIR: the file pane of the real
+// dorvant-bench fill|resort|selectall|leave|watch DIR: the file pane of the real
 // main window, headless. The program starts in the working directory (drive
 // C:) and DIR is drive D:; selecting its tree row fills the pane exactly as
 // a click does. Started in DIR itself, the program's look for its profile
@@ -7,6 +7,9 @@
 //              then a paint of a screen of files from the middle of the list
 //   resort     fill, then re-sort by date, type, size and name, each timed
 //   selectall  fill, then Select All with every LN_SELECT handled
+//   leave      fill, then select the start directory's drive row, which
+//              empties the pane of DIR's rows (run it from an empty
+//              directory, so that what is timed is the leaving)
 //   watch      fill, then another thread writes COUNT new files (10,000)
 //              into DIR as fast as it can, as an unpacked archive does;
 //              timed until the pane shows every one of them, the re-reads
@@ -34,6 +37,17 @@ namespace {
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The tree row of a drive ("C:"), -1 when there is none.
+int DriveRow(DFrame& main, const std::string& drive)
+{
+    for (int i = 0; i < main.TreePane()->GetCount(); ++i) {
+        const auto* node = static_cast<const TREENODE*>(main.TreePane()->GetItemData(i));
+        if (node && node->name == drive)
+            return i;
+    }
+    return -1;
 }
 
 // The shell with DIR listed in the file pane; runs fn on it (with DIR's
@@ -65,15 +79,7 @@ int WithFilledPane(int argc, char** argv, const char* name, int (*fn)(DFrame&, c
 
     DFrame* main = nullptr;
     CustomDecFrame* frame = BuildMainWindow(&main);
-    int row = -1;
-    if (frame->Create()) {
-        const std::string drive = path.substr(0, 2);
-        for (int i = 0; i < main->TreePane()->GetCount() && row < 0; ++i) {
-            const auto* node = static_cast<const TREENODE*>(main->TreePane()->GetItemData(i));
-            if (node && node->name == drive)
-                row = i;
-        }
-    }
+    const int row = frame->Create() ? DriveRow(*main, path.substr(0, 2)) : -1;
     if (row < 0) {
         std::fprintf(stderr, "dorvant-bench %s: no drive row\n", name);
         delete frame;
@@ -158,6 +164,16 @@ int Watch(DFrame& main, const std::string& countArg)
     return shown ? 0 : 1;
 }
 
+int Leave(DFrame& main, const std::string&)
+{
+    const int count = main.FilePane()->GetCount();
+    const int row = DriveRow(main, "C:");
+    const auto start = std::chrono::steady_clock::now();
+    main.TreePane()->SetSelIndex(row);
+    std::fprintf(stderr, "leave: %.3f s, %d rows\n", SecondsSince(start), count);
+    return 0;
+}
+
 }  // namespace
 
 int BenchFill(int argc, char** argv)
@@ -178,4 +194,9 @@ int BenchSelectAll(int argc, char** argv)
 int BenchWatch(int argc, char** argv)
 {
     return WithFilledPane(argc, argv, "watch", Watch, 2);
+}
+
+int BenchLeave(int argc, char** argv)
+{
+    return WithFilledPane(argc, argv, "leave", Leave);
 }

@@ -18,6 +18,7 @@ const BENCHCOMMAND kCommands[] = {
     {"fill", "DIR", BenchFill},
     {"resort", "DIR", BenchResort},
     {"selectall", "DIR", BenchSelectAll},
+    {"leave", "DIR", BenchLeave},
     {"watch", "DIR [COUNT]", BenchWatch},
     {"profile", "DIR", BenchProfile},
 };

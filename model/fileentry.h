@@ -24,8 +24,8 @@ struct FILEENTRY {
     LONGLONG lastWrite = 0;
     ULONG attributes = 0;   // FILE_* bits as the search reports them
     // 16 bits (images 1 to 10) and 8 bits (kinds 1 to 6) keep the record at
-    // 88 bytes, 96 with the allocator's header; 32 bits each made it 96 and
-    // 112. A pane of a million rows holds a million records.
+    // 88 bytes; 32 bits each made it 96. A pane of a million rows holds a
+    // million records.
     SHORT imageIndex = 6;
     std::int8_t kind = KIND_OTHER;
     // A symbolic link: listed and browsed like what it points to, but never

@@ -1,10 +1,29 @@
 #include "model/listdir.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
 #include "model/entryorder.h"
 #include "platform/filesys/dosfile.h"
+
+FILEENTRY* FILEENTRYLIST::Add(FILEENTRY&& entry)
+{
+    // Room first, so that nothing can fail once the record is taken.
+    if (order.size() == order.capacity())
+        order.reserve(std::max<std::size_t>(kFirstBlock, order.capacity() * 2));
+    if (nUsed == nBlockSize) {
+        const std::size_t size = nBlockSize == 0 ? kFirstBlock : std::min(kLargestBlock, nBlockSize * 2);
+        std::unique_ptr<FILEENTRY[]> block(new FILEENTRY[size]);
+        blocks.push_back(std::move(block));
+        nBlockSize = size;
+        nUsed = 0;
+    }
+    FILEENTRY* record = &blocks.back()[nUsed++];
+    *record = std::move(entry);
+    order.push_back(record);
+    return record;
+}
 
 FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
                             bool includeHiddenSystem, LONG sortKey)
@@ -32,7 +51,7 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
         }
         // A record that cannot be allocated is left out; the scan goes on.
         try {
-            list.push_back(std::make_unique<FILEENTRY>(MakeFileEntry(std::move(f), isDirectory)));
+            list.Add(MakeFileEntry(std::move(f), isDirectory));
         } catch (const std::bad_alloc&) {
         }
     });
@@ -42,6 +61,6 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
     // Directories and files stay mixed in the directory's order: the sort
     // puts every directory before every file and keeps the order of ties,
     // which gives the order of the two passes, directories inserted first.
-    SortEntries(list, sortKey);
+    SortEntries(list.Order(), sortKey);
     return list;
 }

@@ -17,6 +17,7 @@ build=$(realpath "${1:-build/default}")
 suites=(
   filesys/filesys_tests           # file services
   filesys/trashmount_tests        # the trash of a second file system
+  filesys/mountprobe_tests        # listing a file system without user attributes
   profile/profile_tests           # profile services, found profiles, trust
   model/model_tests               # listing and the tree
   fileops/fileops_core_tests      # masks, the operation lists, copy, move, delete, attributes

@@ -18,6 +18,7 @@
 #include "mainwnd/dmainwnd.h"
 #include "mainwnd/routing.h"
 #include "model/fileentry.h"
+#include "model/listdir.h"
 #include "model/treemodel.h"
 #include "platform/toolkit/tlistbox.h"
 #include "platform/toolkit/twindow.h"
@@ -245,6 +246,9 @@ private:
     CustomListBox* pFilesLB = nullptr;
     TreePaneRows treeRows{*this};
     ROUTINGTABLE routes;
+    // The records the file rows point at, one list per fill, let go of
+    // together when the rows go.
+    std::vector<FILEENTRYLIST> fileRecords;
 
     // The selection as last counted, kept up to date row by row so that
     // selecting every row in turn costs one step per row.

@@ -40,13 +40,12 @@ bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool
     FILEENTRYLIST entries = ListDirectory(path, mask, includeHiddenSystem, sortKey);
     {
         SuspendRedraw hold(pFilesLB);
-        for (std::unique_ptr<FILEENTRY>& entry : entries) {
-            // The row owns the record once it is in; a refused one is freed
-            // with the collection.
-            if (AddListViewItem(pFilesLB, entry.get(), LIT_END) >= 0)
-                entry.release();
-        }
+        // The rows point at the records; the records stay with their list.
+        for (FILEENTRY* entry : entries)
+            AddListViewItem(pFilesLB, entry, LIT_END);
     }
+    if (!entries.empty())
+        fileRecords.push_back(std::move(entries));
     current.szCurrentDir = path;
     ShowStatusText("No objects selected");
     return true;
@@ -56,11 +55,10 @@ void DFrame::ClearFileRows()
 {
     if (!pFilesLB)
         return;
-    const int count = pFilesLB->GetCount();
-    for (int row = 0; row < count; ++row)
-        delete EntryOf(pFilesLB, row);
     pFilesLB->ClearList();
-    // The records are gone: nothing may point at them any more.
+    // The records go in one pass over their blocks; nothing may point at
+    // them any more.
+    fileRecords.clear();
     SelectionList.clear();
     nCountedSel = 0;
     cbCountedSel = 0;
@@ -204,10 +202,9 @@ void DFrame::ResortFileRows(LONG newKey)
         SelectionList.clear();
         nCountedSel = 0;
         cbCountedSel = 0;
-        for (FILEENTRY* entry : entries) {
-            if (AddListViewItem(pFilesLB, entry, LIT_END) < 0)
-                delete entry;
-        }
+        // A record whose row is refused stays with its list.
+        for (FILEENTRY* entry : entries)
+            AddListViewItem(pFilesLB, entry, LIT_END);
     }
     SetWaitPointer(false);
 }

@@ -3,14 +3,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -31,8 +36,11 @@ constexpr ULONG kXattrBits = FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED;
 // Directories smaller than this are read by the calling thread alone.
 constexpr std::size_t kParallelFrom = 2048;
 constexpr std::size_t kMaxThreads = 8;
-// Entries filled at a time by a streaming directory read.
-constexpr std::size_t kReadBatch = 16384;
+// Entries filled at a time by a streaming directory read; two batches'
+// search results are held at once, 1 MB (twice as many entries a batch
+// measured no faster). Tests make it smaller.
+constexpr std::size_t kReadBatch = 8192;
+std::atomic<std::size_t> g_readBatch{kReadBatch};
 
 // The records getdents64 fills are laid out as the C library's dirent64:
 // inode, offset, record length, type, then the name (as long as the record).
@@ -151,6 +159,145 @@ ULONG ReadDosAttrib(const char* linuxPath, bool followLink)
 
 namespace {
 
+// getxattrat (Linux 6.13) reads an attribute of a name in an open
+// directory: one step of lookup, where getxattr by the full path walks
+// every component again (a third of a large listing's time went to that
+// walk). The C library has no wrapper yet; the number is that of the
+// system call table these architectures share.
+#if !defined(SYS_getxattrat) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) \
+                                 || defined(__arm__) || defined(__riscv) || defined(__powerpc__)    \
+                                 || defined(__s390__) || defined(__loongarch__))
+#define SYS_getxattrat 464
+#endif
+
+struct XATTRARGS {
+    std::uint64_t value;  // the buffer
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+
+std::atomic<bool> g_xattrAtMissing{false};  // the kernel (or a sandbox) refuses the call
+std::atomic<bool> g_xattrAtOff{false};      // a test asks for the fallback
+
+// The attribute's bytes, or -1 with errno; ENOSYS where getxattrat can
+// not be used, and the caller reads by path.
+ssize_t DosAttribAt(int dirFd, const char* name, char* buffer, std::size_t size)
+{
+#ifdef SYS_getxattrat
+    if (!g_xattrAtMissing.load(std::memory_order_relaxed) && !g_xattrAtOff.load(std::memory_order_relaxed)) {
+        XATTRARGS args{reinterpret_cast<std::uintptr_t>(buffer), std::uint32_t(size), 0};
+        const long n = ::syscall(SYS_getxattrat, dirFd, name, 0, kDosAttribName, &args, sizeof args);
+        // A sandbox that does not know a call answers EPERM rather than
+        // ENOSYS. The read itself is refused with EACCES; should it ever
+        // be with EPERM, the path call answers the same, only slower.
+        if (n >= 0 || (errno != ENOSYS && errno != EPERM))
+            return n;
+        g_xattrAtMissing.store(true, std::memory_order_relaxed);
+    }
+#else
+    (void)dirFd, (void)name, (void)buffer, (void)size;
+#endif
+    errno = ENOSYS;
+    return -1;
+}
+
+}  // namespace
+
+ULONG ReadDosAttribAt(int dirFd, const char* name, const std::string& dirPath)
+{
+    char buffer[64];
+    ssize_t n = DosAttribAt(dirFd, name, buffer, sizeof buffer);
+    if (n < 0 && errno == ENOSYS)
+        return ReadDosAttrib(dirFd == AT_FDCWD ? name : JoinLinux(dirPath, {name}).c_str(), true);
+    if (n < 0 && errno == ERANGE) {
+        std::vector<char> big(65536);
+        n = DosAttribAt(dirFd, name, big.data(), big.size());
+        return n > 0 ? ParseDosAttrib(std::string_view(big.data(), std::size_t(n))) : 0;
+    }
+    return n > 0 ? ParseDosAttrib(std::string_view(buffer, std::size_t(n))) : 0;
+}
+
+bool XattrAtInUse()
+{
+#ifdef SYS_getxattrat
+    if (!g_xattrAtMissing.load() && !g_xattrAtOff.load()) {
+        // One call tells whether the kernel has it.
+        char buffer[64];
+        if (DosAttribAt(AT_FDCWD, "/", buffer, sizeof buffer) < 0 && errno == ENOSYS)
+            return false;
+        return !g_xattrAtMissing.load();
+    }
+#endif
+    return false;
+}
+
+void SetXattrAtForTests(bool on)
+{
+    g_xattrAtOff = !on;
+}
+
+void SetReadBatchForTests(std::size_t entries)
+{
+    g_readBatch = entries ? entries : kReadBatch;
+}
+
+namespace {
+
+// File systems whose user extended attributes are all or nothing for the
+// whole mount: the kernel's own code for the super block answers, so a
+// directory that can hold none says so for every file beside it. Left
+// out are those whose answer comes from elsewhere, entry by entry: FUSE
+// (a daemon may pass on several file systems), overlayfs (each entry is
+// on its upper or a lower layer), NFS, SMB, 9p.
+bool XattrsAreMountWide(long type)
+{
+    switch (static_cast<unsigned long>(type)) {
+    case EXT4_SUPER_MAGIC:    // ext2, ext3, ext4 (nouser_xattr)
+    case MSDOS_SUPER_MAGIC:   // vfat, msdos
+    case EXFAT_SUPER_MAGIC:
+    case ISOFS_SUPER_MAGIC:
+    case UDF_SUPER_MAGIC:
+    case TMPFS_MAGIC:         // none before Linux 6.6
+    case RAMFS_MAGIC:
+    case SQUASHFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// The probe tells what the mount holds at the time of the listing, and it
+// is made again for every listing rather than kept per mount: a remount
+// (ext4's user_xattr) keeps the mount and its device, and a kept "none"
+// would then hide the Hidden and System bits of files that gained the
+// attribute. One call per listing costs nothing beside the entries' own.
+// It speaks only for entries on the directory's own mount: one that is
+// the root of another mount, or a link that leads off it, is read as ever.
+DIRPROBE ProbeDirectory(int dirFd)
+{
+    DIRPROBE probe;
+    struct statx sx;
+    struct statfs fs;
+    if (::statx(dirFd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID)
+        || ::fstatfs(dirFd, &fs) != 0 || !XattrsAreMountWide(fs.f_type))
+        return probe;
+    char buffer[64];
+    // EOPNOTSUPP, and only it, says the mount keeps no user attributes: a
+    // missing one (ENODATA), a refusal (EACCES) or a failure says nothing.
+    if (::fgetxattr(dirFd, kDosAttribName, buffer, sizeof buffer) < 0 && errno == EOPNOTSUPP) {
+        probe.bNoUserXattrs = true;
+        probe.mountId = sx.stx_mnt_id;
+    }
+    return probe;
+}
+
+namespace {
+
 // localtime_r takes the time-zone lock of the C library for every call, and
 // the threads of a large listing queue on it. Files of one directory share
 // few minutes, so each thread keeps the local time of the last time it saw
@@ -207,21 +354,29 @@ void PackDateTime(time_t t, USHORT* pDate, USHORT* pTime)
     *pTime = USHORT(std::min(local.tm_sec, 59) / 2 | (local.tm_min << 5) | (local.tm_hour << 11));
 }
 
-bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFINDBUF3* pBuf)
+bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFINDBUF3* pBuf,
+               const DIRPROBE& probe)
 {
-    const std::string full = JoinLinux(dirPath, {name});
     // Without an open directory the entry is reached by its full path.
-    const char* statName = dirFd == AT_FDCWD ? full.c_str() : name;
-    struct stat st;
-    if (::fstatat(dirFd, statName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+    std::string full;
+    const char* statName = name;
+    if (dirFd == AT_FDCWD) {
+        full = JoinLinux(dirPath, {name});
+        statName = full.c_str();
+    }
+    // statx asks for what a row shows and no more. AT_NO_AUTOMOUNT: an
+    // automount point is looked at, never mounted, as stat does it.
+    constexpr unsigned kWanted = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_MNT_ID;
+    struct statx st;
+    if (::statx(dirFd, statName, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &st) != 0)
         return false;
-    pBuf->fLink = S_ISLNK(st.st_mode);
+    pBuf->fLink = S_ISLNK(st.stx_mode);
     bool dangling = false;
     if (pBuf->fLink) {
         // A link shows what it points to, so that a linked directory can be
         // browsed; a dangling link is a plain empty file.
-        struct stat target;
-        if (::fstatat(dirFd, statName, &target, 0) == 0)
+        struct statx target;
+        if (::statx(dirFd, statName, AT_NO_AUTOMOUNT, kWanted, &target) == 0)
             st = target;
         else
             dangling = true;
@@ -230,20 +385,21 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
     if (dangling) {
         pBuf->cbFile = 0;
     } else {
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.stx_mode))
             attr |= FILE_DIRECTORY;
-        if (!(st.st_mode & S_IWUSR))
+        if (!(st.stx_mode & S_IWUSR))
             attr |= FILE_READONLY;
-        pBuf->cbFile = S_ISREG(st.st_mode) ? ULONGLONG(st.st_size) : 0;
+        pBuf->cbFile = S_ISREG(st.stx_mode) ? ULONGLONG(st.stx_size) : 0;
     }
     const bool dotEntry = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
     if (name[0] == '.' && !dotEntry)
         attr |= FILE_HIDDEN;
-    if (!dangling)
-        attr |= ReadDosAttrib(full.c_str(), true);
+    const bool sameMount = (st.stx_mask & STATX_MNT_ID) && st.stx_mnt_id == probe.mountId;
+    if (!dangling && !(probe.bNoUserXattrs && sameMount))
+        attr |= ReadDosAttribAt(dirFd, statName, dirPath);
     pBuf->attrFile = attr;
-    PackDateTime(st.st_mtim.tv_sec, &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
-    pBuf->tLastWrite = st.st_mtim.tv_sec;
+    PackDateTime(time_t(st.stx_mtime.tv_sec), &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
+    pBuf->tLastWrite = st.stx_mtime.tv_sec;
     // A string made for the name holds it exactly. Assigned into the empty
     // string, a longer name gets room for at least 30 characters (twice the
     // empty string's 15): 16 bytes more for each name of 16 to 23, which
@@ -309,67 +465,165 @@ APIRET ReadNames(int dirFd, std::vector<std::string>* pNames, std::vector<std::s
 
 namespace {
 
-// Fills slots[i] (present[i] says whether the entry was still there) for the
-// names nameAt(0) .. nameAt(count - 1).
-template <typename NAMEAT>
-void FillSlots(int dirFd, const std::string& dirPath, std::size_t count, const NAMEAT& nameAt,
-               FILEFINDBUF3* slots, char* present)
-{
-    // Each entry costs a stat and an extended-attribute read, and the kernel
-    // answers them for different entries in parallel. Measured on 100,000
-    // empty files (ext4): one thread 480 ms, four 245 ms, eight 150 ms, where
-    // ls -l takes 790 ms. Each thread fills its own slots, so the order stays
-    // the directory's.
-    // An entry whose record can not be allocated is left out and the rest
-    // goes on; out of a thread, the exception would end the program.
-    auto fillOne = [&](int fd, std::size_t i) {
-        try {
-            present[i] = FillEntry(fd, dirPath, nameAt(i), &slots[i]);
-        } catch (const std::bad_alloc&) {
-            present[i] = 0;
-        }
-    };
-    auto fillRange = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            fillOne(dirFd, i);
-    };
-    // Threads sharing one descriptor contend on its reference count in
-    // every call (4.6% of the CPU time of a 100,000-entry listing, 1.8%
-    // with a descriptor each), so each further thread opens the directory
-    // for itself, as long as the path still leads to the same one.
-    auto fillRangeOwnFd = [&](std::size_t begin, std::size_t end) {
-        const int own = dirFd == AT_FDCWD ? -1 : ::open(dirPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        struct stat mine, shared;
-        const bool same = own >= 0 && ::fstat(own, &mine) == 0 && ::fstat(dirFd, &shared) == 0 &&
-                          mine.st_dev == shared.st_dev && mine.st_ino == shared.st_ino;
-        const int fd = same ? own : dirFd;
-        for (std::size_t i = begin; i < end; ++i)
-            fillOne(fd, i);
-        if (own >= 0)
-            ::close(own);
-    };
-    const std::size_t threads =
-        count < kParallelFrom ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
-    if (threads <= 1) {
-        fillRange(0, count);
-    } else {
+// The listing threads. Each entry costs a stat and an extended-attribute
+// read, and the kernel answers them for different entries in parallel.
+// Measured on 100,000 empty files (ext4): one thread 480 ms, four 245 ms,
+// eight 150 ms, where ls -l takes 790 ms.
+//
+// The entries 0 .. count - 1 are filled in batches of batchSize, two
+// batches' slots at a time: the caller visits batch b (in order) while the
+// threads fill batch b + 1, so neither waits for the other; started anew
+// for every batch, the threads stood idle while it was visited (a listing
+// of 100,000 entries took 12% longer). The threads take chunks of kChunk
+// entries, so one slow entry (a cold inode, a file on a network) holds up
+// nobody, and the caller fills chunks of the batch it waits for. Each
+// thread fills its own slots, so the order stays the directory's.
+class FILLPIPELINE {
+public:
+    // fill(fd, i) fills entry i through the directory descriptor fd;
+    // visit(b) hands out batch b once it is filled.
+    template <typename FILL, typename VISIT>
+    static void Run(int dirFd, const std::string& dirPath, std::size_t count, std::size_t batchSize,
+                    const FILL& fill, const VISIT& visit)
+    {
+        if (count == 0)
+            return;
+        FILLPIPELINE line(count, batchSize);
+        const std::size_t threads = count < kParallelFrom
+            ? 1 : std::min<std::size_t>(kMaxThreads, std::max(1u, std::thread::hardware_concurrency()));
         std::vector<std::thread> workers;
         workers.reserve(threads - 1);
-        const std::size_t share = (count + threads - 1) / threads;
-        // A share whose thread can not be started is read by this thread.
-        std::size_t startedUpTo = share;
+        // However the caller's part ends (visit may throw), the threads are
+        // stopped and joined before the slots they write go.
+        struct JOIN {
+            FILLPIPELINE& line;
+            std::vector<std::thread>& workers;
+            ~JOIN()
+            {
+                line.nextChunk = SIZE_MAX / 2;
+                {
+                    std::lock_guard guard(line.lock);
+                    line.openBatches = SIZE_MAX;
+                }
+                line.opened.notify_all();
+                for (std::thread& worker : workers)
+                    worker.join();
+            }
+        } join{line, workers};
+        // A thread that can not be started leaves its share to the others
+        // and to the caller.
         for (std::size_t t = 1; t < threads; ++t) {
             try {
-                workers.emplace_back(fillRangeOwnFd, std::min(count, t * share), std::min(count, (t + 1) * share));
-                startedUpTo = std::min(count, (t + 1) * share);
+                workers.emplace_back([&] { line.Work(dirFd, dirPath, fill); });
             } catch (const std::system_error&) {
                 break;
             }
         }
-        fillRange(0, std::min(count, share));
-        fillRange(startedUpTo, count);
-        for (std::thread& worker : workers)
-            worker.join();
+        for (std::size_t b = 0; b < line.nBatches; ++b) {
+            std::size_t begin, end;
+            while (line.TakeChunkOf(b, &begin, &end)) {
+                for (std::size_t i = begin; i < end; ++i)
+                    fill(dirFd, i);
+                line.filled[b] += end - begin;
+            }
+            {
+                std::unique_lock wait(line.lock);
+                line.complete.wait(wait, [&] { return line.filled[b] == line.BatchLength(b); });
+            }
+            visit(b);
+            // Batch b's slots are free for batch b + 2.
+            {
+                std::lock_guard guard(line.lock);
+                line.openBatches = b + 3;
+            }
+            line.opened.notify_all();
+        }
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+
+    FILLPIPELINE(std::size_t count, std::size_t batchSize)
+        : nCount(count), nBatchSize(batchSize), nBatches((count + batchSize - 1) / batchSize),
+          nChunksPerBatch((batchSize + kChunk - 1) / kChunk), filled(nBatches)
+    {
+    }
+
+    std::size_t BatchLength(std::size_t b) const { return std::min(nBatchSize, nCount - b * nBatchSize); }
+
+    // The entries of chunk c; false past the last entry.
+    bool ChunkRange(std::size_t c, std::size_t* pBatch, std::size_t* pBegin, std::size_t* pEnd) const
+    {
+        *pBatch = c / nChunksPerBatch;
+        if (*pBatch >= nBatches)
+            return false;
+        const std::size_t first = *pBatch * nBatchSize;
+        *pBegin = first + (c % nChunksPerBatch) * kChunk;
+        *pEnd = std::min(first + BatchLength(*pBatch), *pBegin + kChunk);
+        return *pBegin < *pEnd;
+    }
+
+    // The caller takes only chunks of the batch it waits for.
+    bool TakeChunkOf(std::size_t b, std::size_t* pBegin, std::size_t* pEnd)
+    {
+        std::size_t c = nextChunk.load();
+        std::size_t batch;
+        while (ChunkRange(c, &batch, pBegin, pEnd) && batch == b) {
+            if (nextChunk.compare_exchange_weak(c, c + 1))
+                return true;
+        }
+        return false;
+    }
+
+    template <typename FILL>
+    void Work(int dirFd, const std::string& dirPath, const FILL& fill)
+    {
+        // Threads sharing one descriptor contend on its reference count in
+        // every call (4.6% of the CPU time of a 100,000-entry listing, 1.8%
+        // with a descriptor each), so each thread opens the directory for
+        // itself, as long as the path still leads to the same one.
+        const int own = dirFd == AT_FDCWD ? -1 : ::open(dirPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        struct stat mine, shared;
+        const bool same = own >= 0 && ::fstat(own, &mine) == 0 && ::fstat(dirFd, &shared) == 0
+                          && mine.st_dev == shared.st_dev && mine.st_ino == shared.st_ino;
+        const int fd = same ? own : dirFd;
+        std::size_t batch, begin, end;
+        while (ChunkRange(nextChunk.fetch_add(1), &batch, &begin, &end)) {
+            {
+                std::unique_lock wait(lock);
+                opened.wait(wait, [&] { return batch < openBatches; });
+            }
+            for (std::size_t i = begin; i < end; ++i)
+                fill(fd, i);
+            // Only the caller waits for a batch: it alone is woken.
+            if (filled[batch].fetch_add(end - begin) + (end - begin) == BatchLength(batch)) {
+                std::lock_guard guard(lock);
+                complete.notify_one();
+            }
+        }
+        if (own >= 0)
+            ::close(own);
+    }
+
+    const std::size_t nCount, nBatchSize, nBatches, nChunksPerBatch;
+    std::atomic<std::size_t> nextChunk{0};
+    std::vector<std::atomic<std::size_t>> filled;  // entries filled, per batch
+    std::mutex lock;
+    std::condition_variable opened;    // the threads wait for a batch's slots
+    std::condition_variable complete;  // the caller waits for a batch
+    std::size_t openBatches = 2;       // batches below this may be filled
+};
+
+// Fills one entry; present says whether it was still there. An entry whose
+// record can not be allocated is left out and the rest goes on: out of a
+// thread, the exception would end the program.
+void FillSlot(int dirFd, const std::string& dirPath, const char* name, const DIRPROBE& probe,
+              FILEFINDBUF3* pSlot, char* pPresent)
+{
+    try {
+        *pPresent = FillEntry(dirFd, dirPath, name, pSlot, probe);
+    } catch (const std::bad_alloc&) {
+        *pPresent = 0;
     }
 }
 
@@ -380,8 +634,11 @@ void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::s
 {
     std::vector<FILEFINDBUF3> slots(names.size());
     std::vector<char> present(names.size(), 0);
-    FillSlots(dirFd, dirPath, names.size(), [&names](std::size_t i) { return names[i].c_str(); },
-              slots.data(), present.data());
+    const DIRPROBE probe = ProbeDirectory(dirFd);
+    FILLPIPELINE::Run(
+        dirFd, dirPath, names.size(), std::max<std::size_t>(1, names.size()),
+        [&](int fd, std::size_t i) { FillSlot(fd, dirPath, names[i].c_str(), probe, &slots[i], &present[i]); },
+        [](std::size_t) {});
     // Vanished entries are squeezed out in place: a second array of the
     // results would double the largest allocation of a large search.
     std::size_t kept = 0;
@@ -460,18 +717,25 @@ APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILE
         // directory of a million entries would take 56 MB beside whatever
         // the caller makes of them.
         const std::size_t count = nameStarts.size();
-        std::vector<FILEFINDBUF3> slots(std::min(count, kReadBatch));
+        const DIRPROBE probe = ProbeDirectory(fd);
+        const std::size_t batch = std::max<std::size_t>(1, std::min(count, g_readBatch.load()));
+        std::vector<FILEFINDBUF3> slots(2 * batch);
         std::vector<char> present(slots.size());
-        for (std::size_t first = 0; first < count; first += kReadBatch) {
-            const std::size_t n = std::min(kReadBatch, count - first);
-            FillSlots(fd, dir.linuxPath, n,
-                      [&](std::size_t i) { return nameBytes.data() + nameStarts[first + i]; },
-                      slots.data(), present.data());
-            for (std::size_t i = 0; i < n; ++i) {
-                if (present[i])
-                    visit(slots[i]);
-            }
-        }
+        FILLPIPELINE::Run(
+            fd, dir.linuxPath, count, batch,
+            [&](int entryFd, std::size_t i) {
+                const std::size_t slot = (i / batch) % 2 * batch + i % batch;
+                FillSlot(entryFd, dir.linuxPath, nameBytes.data() + nameStarts[i], probe, &slots[slot],
+                         &present[slot]);
+            },
+            [&](std::size_t b) {
+                const std::size_t first = b % 2 * batch;
+                const std::size_t n = std::min(batch, count - b * batch);
+                for (std::size_t i = first; i < first + n; ++i) {
+                    if (present[i])
+                        visit(slots[i]);
+                }
+            });
     }
     ::close(fd);
     return rc;
@@ -507,11 +771,9 @@ bool DosHasSubdirectory(const std::string& pszDir, ULONG flAttribute)
         struct stat st;
         if (::fstatat(fd, name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
             return true;
-        if ((flAttribute & hiddenSystem) != hiddenSystem) {
-            const std::string full = JoinLinux(dir.linuxPath, {name});
-            if (ReadDosAttrib(full.c_str(), true) & hiddenSystem & ~flAttribute)
-                return true;
-        }
+        if ((flAttribute & hiddenSystem) != hiddenSystem
+            && (ReadDosAttribAt(fd, name, dir.linuxPath) & hiddenSystem & ~flAttribute))
+            return true;
         found = true;
         return false;
     });

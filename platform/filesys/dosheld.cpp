@@ -268,7 +268,8 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     if (rc != NO_ERROR)
         return rc;
     std::erase_if(names, [](const std::string& name) { return name == "." || name == ".."; });
-    // The extended attributes are read by path. The directory's own path
+    // The extended attributes are read relative to the descriptor where
+    // the kernel can (getxattrat), else by path: the directory's own path
     // serves while it still leads to this directory; the descriptor's name
     // in /proc, which always does, costs a longer walk per entry (10% of a
     // tree delete measured).

@@ -100,14 +100,38 @@ constexpr const char* kDosAttribName = "user.DOSATTRIB";
 // attribute is absent or unreadable.
 ULONG ReadDosAttrib(const char* linuxPath, bool followLink);
 ULONG ParseDosAttrib(std::string_view text);
+// The same for name in the open directory dirFd, followed where it is a
+// link: relative to the directory where the kernel can (getxattrat), by
+// dirPath + "/" + name where it can not. dirFd AT_FDCWD: name is a path.
+ULONG ReadDosAttribAt(int dirFd, const char* name, const std::string& dirPath);
+// Whether ReadDosAttribAt reads relative to the directory: the kernel has
+// getxattrat and tests have not switched it off (SetXattrAtForTests).
+bool XattrAtInUse();
+void SetXattrAtForTests(bool on);
+
+// What a listing learns once of the file system of the directory it reads.
+struct DIRPROBE {
+    // No entry on the directory's own mount can hold a user extended
+    // attribute, so none is asked for (ProbeDirectory says when).
+    bool bNoUserXattrs = false;
+    unsigned long long mountId = 0;  // that mount, as statx names it
+};
+// Looks at the open directory dirFd (one that may be read, not O_PATH).
+DIRPROBE ProbeDirectory(int dirFd);
 
 // Packed OS/2 date and time words of a time in local time, clamped to
 // 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
 void PackDateTime(time_t t, USHORT* pDate, USHORT* pTime);
 
-// The search information of one entry: dirFd/name are used for the stat,
-// fullPath for the extended attribute. False when the entry has vanished.
-bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFINDBUF3* pBuf);
+// The search information of the entry name in dirFd (dirPath is that
+// directory's path; with dirFd AT_FDCWD the entry is reached through it),
+// with what probe says of the directory. False when the entry has vanished.
+bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFINDBUF3* pBuf,
+               const DIRPROBE& probe = DIRPROBE());
+
+// The entries a streaming directory read fills at a time (0: as it
+// chooses), so that tests reach many batches with few files.
+void SetReadBatchForTests(std::size_t entries);
 
 // The entries of the given names, in their order; vanished ones left out.
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,

@@ -137,9 +137,11 @@ int TListBox::DeleteString(int row)
 
 void TListBox::ClearList()
 {
-    rows.clear();
+    // The rows' memory goes with them: a pane left after a million rows
+    // would keep 16 MB.
+    std::vector<ROW>().swap(rows);
     texts.clear();
-    selected.clear();
+    std::vector<bool>().swap(selected);
     nSelCount = 0;
     nSingleSel = -1;
     nTop = 0;

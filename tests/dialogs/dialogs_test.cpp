@@ -209,9 +209,9 @@ TEST(FilePropertiesDlg, ShowsWhatLinuxKeepsOfOneEntry)
     auto entry = [&](const std::string& name) {
         for (auto& e : listed)
             if (e->name == name)
-                return e.get();
+                return e;
         ADD_FAILURE() << name << " not listed";
-        return listed.front().get();
+        return listed.front();
     };
     const struct {
         const char* name;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -160,6 +161,9 @@ TEST(Search, AttributeWordAndMayHaveOnDisk)
     EXPECT_EQ(DosFindNext(12345, &buf), ERROR_INVALID_HANDLE);
 }
 
+// The attribute word is read relative to the open directory where the
+// kernel can (getxattrat), by path where it can not; both give the same
+// bits, a link those of what it points to, in every kind of search.
 TEST(Search, DosAttribExtendedAttribute)
 {
     TestDir dir;
@@ -169,19 +173,45 @@ TEST(Search, DosAttribExtendedAttribute)
     dir.createFile("sys");
     dir.createFile("arc");
     dir.createFile("samba");
+    dir.createDir("hiddir");
+    dir.createSymlink("tohid", "hid");
     SetDosAttrib(dir.path("hid"), "0x22");
     SetDosAttrib(dir.path("sys"), "0x4");
     SetDosAttrib(dir.path("arc"), "0x20");
+    SetDosAttrib(dir.path("hiddir"), "0x2");
     // Newer Samba: hex text, NUL, then a binary record.
     const char samba[] = "0x26\0\x03\x00\x01\x02";
     ASSERT_EQ(::setxattr(dir.path("samba").c_str(), "user.DOSATTRIB", samba, sizeof samba - 1, 0), 0);
+    const std::map<std::string, ULONG> expected = {
+        {"hid", FILE_HIDDEN | FILE_ARCHIVED}, {"sys", FILE_SYSTEM}, {"arc", FILE_ARCHIVED},
+        {"samba", FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED}, {"hiddir", FILE_DIRECTORY | FILE_HIDDEN},
+        {"tohid", FILE_HIDDEN | FILE_ARCHIVED}};
 
-    auto all = Search("C:\\*", FILE_HIDDEN | FILE_SYSTEM);
-    EXPECT_EQ(all["hid"].attrFile, FILE_HIDDEN | FILE_ARCHIVED);
-    EXPECT_EQ(all["sys"].attrFile, FILE_SYSTEM);
-    EXPECT_EQ(all["arc"].attrFile, FILE_ARCHIVED);
-    EXPECT_EQ(all["samba"].attrFile, FILE_HIDDEN | FILE_SYSTEM | FILE_ARCHIVED);
-    EXPECT_EQ(Names(Search("C:\\*", 0)), (std::set<std::string>{"arc"}));
+    for (const bool relative : {true, false}) {
+        SCOPED_TRACE(relative ? "relative to the directory" : "by path");
+        filesys::SetXattrAtForTests(relative);
+        if (relative && !filesys::XattrAtInUse())
+            std::cout << "[ NOTE     ] this kernel has no getxattrat: both passes read by path\n";
+        if (!relative) {
+            EXPECT_FALSE(filesys::XattrAtInUse());
+        }
+        auto all = Search("C:\\*", FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY);
+        std::vector<FILEFINDBUF3> read;
+        ASSERT_EQ(DosReadDirectory("C:", &read), NO_ERROR);
+        for (const auto& [name, attributes] : expected) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(all[name].attrFile, attributes);
+            const auto it = std::find_if(read.begin(), read.end(), [&](const auto& e) { return e.achName == name; });
+            ASSERT_NE(it, read.end());
+            EXPECT_EQ(it->attrFile, attributes);
+            // One name, looked up without reading the directory.
+            EXPECT_EQ(Search("C:\\" + name, FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY)[name].attrFile, attributes);
+        }
+        EXPECT_EQ(Names(Search("C:\\*", 0)), (std::set<std::string>{"arc"}));
+        EXPECT_FALSE(DosHasSubdirectory("C:"));  // its one directory is hidden
+        EXPECT_TRUE(DosHasSubdirectory("C:", FILE_DIRECTORY | FILE_HIDDEN));
+    }
+    filesys::SetXattrAtForTests(true);
 }
 
 TEST(Search, PackedDatesInLocalTimeClampedTheStampNot)
@@ -314,8 +344,11 @@ namespace {
 
 TEST(ReadDirectory, LargeDirectoryKeepsOrderAndEveryEntry)
 {
-    // Large directories are read by several threads; each entry must still
-    // carry its own name, size and attributes, in the directory's order.
+    // Large directories are read by several threads, a batch at a time,
+    // the next batch filled while the last is handed out; each entry must
+    // still carry its own name, size and attributes, in the directory's
+    // order, whatever the batches (one; many, each slot used again; not a
+    // whole number of the threads' chunks; one entry each).
     TestDir dir;
     constexpr int kCount = 5000;
     for (int i = 0; i < kCount; ++i)
@@ -323,19 +356,24 @@ TEST(ReadDirectory, LargeDirectoryKeepsOrderAndEveryEntry)
     for (int i = 0; i < kCount; i += 7)
         ::chmod(dir.path("f" + std::to_string(i)).c_str(), 0444);
 
-    std::vector<FILEFINDBUF3> entries;
-    ASSERT_EQ(DosReadDirectory("C:", &entries), NO_ERROR);
-    ASSERT_EQ(entries.size(), std::size_t(kCount));
     std::vector<std::string> order;
     for (const auto& e : std::filesystem::directory_iterator(dir.root()))
         order.push_back(e.path().filename().string());
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        const FILEFINDBUF3& e = entries[k];
-        ASSERT_EQ(e.achName, order[k]);
-        const int i = std::stoi(e.achName.substr(1));
-        EXPECT_EQ(e.cbFile, ULONGLONG(i % 97)) << e.achName;
-        EXPECT_EQ(e.attrFile, i % 7 == 0 ? FILE_READONLY : 0u) << e.achName;
+    for (const std::size_t batch : {std::size_t(0), std::size_t(1000), std::size_t(300), std::size_t(1)}) {
+        SCOPED_TRACE("batches of " + std::to_string(batch));
+        filesys::SetReadBatchForTests(batch);
+        std::vector<FILEFINDBUF3> entries;
+        ASSERT_EQ(DosReadDirectory("C:", &entries), NO_ERROR);
+        ASSERT_EQ(entries.size(), std::size_t(kCount));
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const FILEFINDBUF3& e = entries[k];
+            ASSERT_EQ(e.achName, order[k]);
+            const int i = std::stoi(e.achName.substr(1));
+            ASSERT_EQ(e.cbFile, ULONGLONG(i % 97)) << e.achName;
+            ASSERT_EQ(e.attrFile, i % 7 == 0 ? FILE_READONLY : 0u) << e.achName;
+        }
     }
+    filesys::SetReadBatchForTests(0);
     EXPECT_EQ(Search("C:\\f49*", 0).size(), 111u);  // f49, f490..f499, f4900..f4999
 }
 

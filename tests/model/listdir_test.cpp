@@ -113,10 +113,35 @@ TEST_F(ListDirectoryTest, PathsKeysAndUnreadableDirectories)
     SetCompareKey(SORT_NAME);
 }
 
-// A large directory is read and filled a batch of entries at a time (16,384
-// of them). Every entry must come once, with its own record, and the order
-// must still be that of the two passes: directories first, each group by
-// the key, ties in the directory's order.
+// The file rows point at the records of their list while it grows by
+// blocks and while the pane takes the list over: a record that moved (a list
+// kept as one growing array) would leave every row before it dangling.
+TEST(FileEntryList, RecordsStayWhereTheyWereMadeAsTheListGrowsAndMoves)
+{
+    FILEENTRYLIST list;
+    std::vector<FILEENTRY*> made;
+    for (int i = 0; i < 10000; ++i) {
+        FILEENTRY entry;
+        entry.name = "a name long enough for the heap " + std::to_string(i);
+        entry.size = ULONGLONG(i);
+        made.push_back(list.Add(std::move(entry)));
+    }
+    std::vector<FILEENTRYLIST> kept;
+    kept.push_back(std::move(list));
+    kept.emplace_back();  // the vector of lists grows and moves them
+    const FILEENTRYLIST& held = kept.front();
+    ASSERT_EQ(held.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_EQ(held[i], made[i]);
+        ASSERT_EQ(made[i]->size, ULONGLONG(i));
+        ASSERT_EQ(made[i]->name, "a name long enough for the heap " + std::to_string(i));
+    }
+}
+
+// A large directory is read and filled a batch of entries at a time (8,192
+// of them: 20,000 entries take three). Every entry must come once, with its
+// own record, and the order must still be that of the two passes:
+// directories first, each group by the key, ties in the directory's order.
 TEST(ListDirectoryLarge, EntriesOfEveryBatchComeOnceInTheOrderOfThePasses)
 {
     TestDir dir;

@@ -40,9 +40,10 @@ std::string EnterPrivateMountNamespace()
     return {};
 }
 
-ScopedTmpfs::ScopedTmpfs(const std::string& directory)
+ScopedTmpfs::ScopedTmpfs(const std::string& directory, const char* type)
 {
-    if (::mount("dorvant-test", directory.c_str(), "tmpfs", 0, "size=1m") == 0)
+    const bool tmpfs = std::strcmp(type, "tmpfs") == 0;
+    if (::mount("dorvant-test", directory.c_str(), type, 0, tmpfs ? "size=1m" : nullptr) == 0)
         path_ = directory;
     else
         error_ = std::strerror(errno);

@@ -11,12 +11,13 @@
 // from main, before anything starts a thread.
 std::string EnterPrivateMountNamespace();
 
-// A small tmpfs mounted on an existing directory, unmounted on every way
-// out (before the tree under it is removed). mounted() is false, and
-// error() says why, where the mount was refused.
+// A small tmpfs (or another file system that needs no device: type
+// "ramfs") mounted on an existing directory, unmounted on every way out
+// (before the tree under it is removed). mounted() is false, and error()
+// says why, where the mount was refused.
 class ScopedTmpfs {
 public:
-    explicit ScopedTmpfs(const std::string& directory);
+    explicit ScopedTmpfs(const std::string& directory, const char* type = "tmpfs");
     ~ScopedTmpfs();
     ScopedTmpfs(const ScopedTmpfs&) = delete;
     ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;

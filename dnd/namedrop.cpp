@@ -15,7 +15,7 @@
 #include "fileops/oplists.h"
 #include "fileops/progress.h"
 #include "fileops/safety.h"
-#include "fileops/windowasker.h"
+#include "platform/pm/windowasker.h"
 #include "mainwnd/dmainwnd.h"
 #include "model/fileentry.h"
 #include "platform/filesys/doswrite.h"

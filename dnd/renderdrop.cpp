@@ -7,7 +7,7 @@
 #include "dnd/droptarget.h"
 #include "fileops/copymove.h"
 #include "fileops/overwrite.h"
-#include "fileops/windowasker.h"
+#include "platform/pm/windowasker.h"
 #include "mainwnd/dmainwnd.h"
 #include "platform/filesys/doswrite.h"
 #include "platform/filesys/staging.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/confirm.h"
 #include "fileops/oplists.h"
 #include "platform/filesys/dosfile.h"

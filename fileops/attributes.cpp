@@ -1,6 +1,6 @@
 #include "fileops/attributes.h"
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/filetool_p.h"
 #include "fileops/opprogress.h"
 #include "model/fileentry.h"

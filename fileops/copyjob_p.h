@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/confirm.h"
 #include "platform/filesys/dosfile.h"
 

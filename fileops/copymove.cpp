@@ -32,12 +32,12 @@ int ReportCopyJob(const FILEOPBLOCK& op, const HELDPAIR& held, const COPYJOB& jo
         return COPYMOVE_CANCELLED;
     if (job.rc != NO_ERROR) {
         const ULONG answer =
-            FiletoolBox(op, CopyErrorText(job.bCopy, job.rc, job.err, source, held.targetDir + job.relTarget),
+            AskUser(op, CopyErrorText(job.bCopy, job.rc, job.err, source, held.targetDir + job.relTarget),
                         CopyErrorCaption(job.bCopy), FILE_ERROR_STYLE);
         return answer == MBID_CANCEL ? COPYMOVE_CANCELLED : COPYMOVE_NOT_DONE;
     }
     if (!job.bCopy && !job.removed) {
-        const ULONG answer = FiletoolBox(
+        const ULONG answer = AskUser(
             op,
             WithReason("Can't remove file on source: " + source + ".  This file may be in use by another process.",
                        job.removeErr),
@@ -203,7 +203,7 @@ bool TREEOP::MakeDirectory(std::size_t i)
     // below it is left where it is, and the rest goes on unless the user
     // cancels. Any other failure ends the operation.
     const bool goesOn = rc == ERROR_DIRECTORY;
-    const ULONG answer = FiletoolBox(op_, WithReason("Unable to create " + held_.targetDir + rel, FailureError(rc)),
+    const ULONG answer = AskUser(op_, WithReason("Unable to create " + held_.targetDir + rel, FailureError(rc)),
                                      "Can't Create Directory", goesOn ? MB_OKCANCEL | MB_ICONHAND : MB_OK | MB_ICONHAND);
     if (goesOn && answer != MBID_CANCEL) {
         MarkBelow(i, DIR_REFUSED);
@@ -371,7 +371,7 @@ TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
     if (p.deciding != std::string::npos || p.bKeepsName)
         return NEXT_FILE;
     if (p.bRenameFailed) {
-        const ULONG answer = FiletoolBox(op_, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
+        const ULONG answer = AskUser(op_, "Can't make new target filename (Error = " + p.renameError + ") Continue?",
                                          "Bad Filename", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
         return answer == MBID_YES ? NEXT_FILE : NEXT_STOP;
     }
@@ -527,7 +527,7 @@ bool HoldBoth(const FILEOPBLOCK& op, HELDPAIR* pHeld)
     // existing ones may be found in another letter case.
     ClearFileError();
     if (!MakePath(op.targetDir) || DosHoldDirectory(op.targetDir, HOLD_TYPED, &pHeld->hTarget) != NO_ERROR) {
-        FiletoolBox(op, WithReason("Unable to create " + op.targetDir, LastFileError()), "Can't Create Directory",
+        AskUser(op, WithReason("Unable to create " + op.targetDir, LastFileError()), "Can't Create Directory",
                     MB_OK | MB_ICONHAND);
         return false;
     }
@@ -618,7 +618,7 @@ bool CopyMoveTree(FILEOPBLOCK& op)
     // it copies, and a move would remove the directories it copied into.
     const std::string holder = SourceDirectoryHoldingTarget(op.targetDir, op.sourceDir, lists.OpDirList);
     if (!holder.empty()) {
-        FiletoolBox(op, CopyErrorText(bCopy, ERROR_CIRCULARITY_REQUESTED, 0, holder, op.targetDir),
+        AskUser(op, CopyErrorText(bCopy, ERROR_CIRCULARITY_REQUESTED, 0, holder, op.targetDir),
                     CopyErrorCaption(bCopy), MB_OK | MB_ICONEXCLAMATION);
         ClearOperationLists(lists);
         return false;

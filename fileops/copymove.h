@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/confirm.h"
 
 struct FILEOPBLOCK;

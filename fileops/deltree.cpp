@@ -85,7 +85,7 @@ bool DeleteTree(FILEOPBLOCK& op)
         const bool found = hDir && DosQueryPathInfoAt(hDir, rel, &info) == NO_ERROR
             && !(info.attrFile & FILE_DIRECTORY);
         if (!found) {
-            const ULONG answer = FiletoolBox(op, "Can't find file " + path + ". Continue anyway?", "File Not Found",
+            const ULONG answer = AskUser(op, "Can't find file " + path + ". Continue anyway?", "File Not Found",
                                              MB_YESNOCANCEL | MB_NOICON);
             if (Cancelled(lists, answer))
                 return false;
@@ -96,7 +96,7 @@ bool DeleteTree(FILEOPBLOCK& op)
             const bool inside = InsideSelectedDirectory(rel);
             if (!(inside && bProtectedInsideAgreed)) {
                 const ULONG answer =
-                    FiletoolBox(op, "This is a hidden/read-only/or system file. Delete " + path + " anyway?",
+                    AskUser(op, "This is a hidden/read-only/or system file. Delete " + path + " anyway?",
                                 "Confirm Delete", (inside ? MB_YESALLNOCANCEL : MB_YESNOCANCEL) | MB_NOICON);
                 if (Cancelled(lists, answer))
                     return false;
@@ -114,7 +114,7 @@ bool DeleteTree(FILEOPBLOCK& op)
         if (rc == NO_ERROR)
             rc = DosDeleteAt(hDir, rel);
         if (rc != NO_ERROR) {
-            const ULONG answer = FiletoolBox(
+            const ULONG answer = AskUser(
                 op,
                 WithReason("Unable to delete file " + path + ". (It may be in-use by another application,) Continue?",
                            FailureError(rc)),

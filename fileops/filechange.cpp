@@ -30,7 +30,7 @@ int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
     const bool bMove = op.nFileOp == CM_MOVE;
     // The question names the target as split, before it is completed.
     if (bMove ? DialogMoveQuestionDue(op.confirm) : CopyQuestionDue(op.confirm)) {
-        if (FiletoolBox(op, CopyMoveQuestionText(bMove, nFiles, op.lists.OpTotalBytes, targetDir),
+        if (AskUser(op, CopyMoveQuestionText(bMove, nFiles, op.lists.OpTotalBytes, targetDir),
                         CopyMoveQuestionCaption(bMove), MB_YESNOCANCEL)
             != MBID_YES)
             return FILECHANGE_CANCELLED;
@@ -44,18 +44,18 @@ int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
     }
     switch (state) {
     case TargetState::BadDrive:
-        FiletoolBox(op, "Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
+        AskUser(op, "Invalid drive " + targetDir, "Invalid Target Directory", MB_OK);
         return FILECHANGE_FAILED;
     case TargetState::NotOnDrive:
-        FiletoolBox(op, NotOnDriveText(targetDir), "Invalid Target Directory", MB_OK | MB_ICONEXCLAMATION);
+        AskUser(op, NotOnDriveText(targetDir), "Invalid Target Directory", MB_OK | MB_ICONEXCLAMATION);
         return FILECHANGE_FAILED;
     case TargetState::Ambiguous:
-        FiletoolBox(op, AmbiguousPathText(targetDir, CaseVariantsOf(targetDir)), "Ambiguous Name",
+        AskUser(op, AmbiguousPathText(targetDir, CaseVariantsOf(targetDir)), "Ambiguous Name",
                     MB_OK | MB_ICONEXCLAMATION);
         return FILECHANGE_FAILED;
     case TargetState::Missing:
         // The engine makes every missing level.
-        if (FiletoolBox(op, "Destination directory " + targetDir + " does not exist. Create?",
+        if (AskUser(op, "Destination directory " + targetDir + " does not exist. Create?",
                         "Confirm Directory Create", MB_YESNOCANCEL)
             != MBID_YES)
             return FILECHANGE_CANCELLED;
@@ -71,7 +71,7 @@ int CopyOrMove(FILEOPBLOCK& op, ULONG nFiles, std::string targetDir)
 int Delete(FILEOPBLOCK& op, ULONG nFiles)
 {
     if (DeleteQuestionDue(op.confirm)) {
-        if (FiletoolBox(op, DeleteQuestionText(nFiles, op.lists.OpTotalBytes, op.targetDir), DeleteQuestionCaption(),
+        if (AskUser(op, DeleteQuestionText(nFiles, op.lists.OpTotalBytes, op.targetDir), DeleteQuestionCaption(),
                         MB_YESNOCANCEL)
             != MBID_YES)
             return FILECHANGE_CANCELLED;
@@ -96,7 +96,7 @@ int MoveToTrash(FILECHANGE& change, const std::vector<FILEENTRY*>& selection)
         ShowProgress(op, "");
         if (CancelPressed(op))
             return FILECHANGE_CANCELLED;
-        if (FiletoolBox(op, DeleteQuestionText(ULONG(entries.size()), op.lists.OpTotalBytes, op.sourceDir, true),
+        if (AskUser(op, DeleteQuestionText(ULONG(entries.size()), op.lists.OpTotalBytes, op.sourceDir, true),
                         DeleteQuestionCaption(), MB_YESNOCANCEL)
             != MBID_YES)
             return FILECHANGE_CANCELLED;
@@ -146,7 +146,7 @@ int PerformFileChange(FILECHANGE& change)
     } else if (!AskAboutLeftOut(*op.pAsker, op.lists)) {
         result = FILECHANGE_CANCELLED;
     } else if (nFiles == 0) {
-        FiletoolBox(op, "Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
+        AskUser(op, "Select some files first!", "No Files Selected", MB_OK | MB_ICONEXCLAMATION);
     } else {
         ShowProgress(op, "");
         op.renamePattern = pattern;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/fileopblock.h"
 #include "model/fileentry.h"
 

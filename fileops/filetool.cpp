@@ -15,7 +15,7 @@ void FiletoolAssertFailed(const char* expression, int line)
     std::abort();
 }
 
-ULONG FiletoolBox(const FILEOPBLOCK& op, std::string text, const char* caption, ULONG style)
+ULONG AskUser(const FILEOPBLOCK& op, std::string text, const char* caption, ULONG style)
 {
     FILETOOL_ASSERT(op.pAsker != nullptr);
     return Ask(*op.pAsker, std::move(text), caption, style);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "platform/filesys/dosfile.h"
 #include "platform/os2types.h"
 
@@ -15,7 +15,7 @@ struct OPLISTS;
 #define FILETOOL_ASSERT(expr) ((expr) ? void(0) : FiletoolAssertFailed(#expr, __LINE__))
 
 // Asks through the request's asker (which every request must have).
-ULONG FiletoolBox(const FILEOPBLOCK& op, std::string text, const char* caption, ULONG style);
+ULONG AskUser(const FILEOPBLOCK& op, std::string text, const char* caption, ULONG style);
 
 // The system's error behind the failure rc of the file service called last
 // on this thread (after ClearFileError): what the system said, or, where

@@ -14,7 +14,7 @@
 
 #include "fileops/opprogress.h"
 #include "fileops/opworker.h"
-#include "fileops/windowasker.h"
+#include "platform/pm/windowasker.h"
 
 class TDialog;
 class TTextGadget;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/confirm.h"
 #include "platform/filesys/dosfile.h"
 

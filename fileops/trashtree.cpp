@@ -37,9 +37,9 @@ bool TrashTree(const FILEOPBLOCK& op, const std::vector<std::string>& entries)
         // No answer but Cancel does anything more: an entry the trash did
         // not take is never deleted instead.
         const ULONG answer = rc == ERROR_FILE_NOT_FOUND
-            ? FiletoolBox(op, "Can't find file " + path + ". Continue anyway?", "File Not Found",
+            ? AskUser(op, "Can't find file " + path + ". Continue anyway?", "File Not Found",
                           MB_YESNOCANCEL | MB_NOICON)
-            : FiletoolBox(op, "Unable to move " + path + " to the Trash (" + reason + ").  Continue?",
+            : AskUser(op, "Unable to move " + path + " to the Trash (" + reason + ").  Continue?",
                           "Can't Delete", MB_YESNOCANCEL | MB_NOICON);
         if (answer == MBID_CANCEL)
             return false;

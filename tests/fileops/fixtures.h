@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "fileops/fileopblock.h"
 #include "model/fileentry.h"
 #include "tests/support/answerscript.h"

@@ -1,4 +1,4 @@
-#include "fileops/windowasker.h"
+#include "platform/pm/windowasker.h"
 
 WINDOWASKER::WINDOWASKER(HWND hwndHost, HWND hwndOwner)
     : hwndHost_(hwndHost), hwndOwner_(hwndOwner), windowThread_(std::this_thread::get_id())

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "fileops/asker.h"
+#include "platform/asker.h"
 #include "platform/pm/pmwin.h"
 
 // Posted by a worker's question to the window that hosts the operation

@@ -335,6 +335,7 @@ TREEOP::PLAN TREEOP::PlanFile(std::size_t i)
     const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
     const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
     p.bMayExist = fresh == freshNames_.end() || !fresh->second.insert(name).second;
+    p.job.bFreshTarget = !p.bMayExist;
     return p;
 }
 
@@ -344,24 +345,28 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     // the window thread. Planning stops at a file that may raise a question
     // (a bad target name, a target that may exist) until the window thread
     // has dealt with it, so no job runs past a question or a Cancel.
+    // The window is filled again only once half of it is taken, and what
+    // was planned goes to the workers in one batch.
     constexpr std::size_t kWindow = 64;
     auto submittable = [](const PLAN& p) {
         return !p.bRenameFailed && !p.bKeepsName && !p.bMayExist && p.deciding == std::string::npos;
     };
     if (pPlans->empty())
         pPlans->push_back(PlanFile(i));
-    if (!pPool)
+    if (!pPool || (pPlans->size() > kWindow / 2 && pPlans->front().bSubmitted))
         return;
     while (i + pPlans->size() < lists_.OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
         pPlans->push_back(PlanFile(i + pPlans->size()));
+    std::vector<COPYJOB*> batch;
     for (PLAN& p : *pPlans) {
         if (!submittable(p))
             break;
         if (!p.bSubmitted) {
-            pPool->Submit(&p.job);
+            batch.push_back(&p.job);
             p.bSubmitted = true;
         }
     }
+    pPool->Submit(batch.data(), batch.size());
 }
 
 TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)

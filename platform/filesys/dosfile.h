@@ -270,6 +270,11 @@ struct FILESTAMP {
 // when given, receives the state of the source that the copy holds (of a
 // link: the link's own); a source written to while it was copied has none.
 // pWatch, when given, is what the caller lends a long copy (COPYWATCH).
+// DCPY_NEW_TARGET (here alone): the caller knows no entry of the target's
+// name exists (the operation made its directory and has put nothing of
+// that name there), so it is not looked up; one that appears meanwhile is
+// refused as without DCPY_EXISTING, never replaced.
+constexpr ULONG DCPY_NEW_TARGET = 0x100;
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                  const std::string& relTarget, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied = nullptr,
                  const COPYWATCH* pWatch = nullptr);

@@ -101,7 +101,7 @@ public:
     bool Start(unsigned nThreads) { return pool_.Start(nThreads); }
     void Submit(COPYJOB* const* ppJobs, std::size_t cJobs);
     void Submit(COPYJOB* pJob) { Submit(&pJob, 1); }
-    void Wait(const COPYJOB* pJob) { pool_.Wait(pJob); }
+    void Wait(const COPYJOB* pJob, const COPYJOB* pLater = nullptr) { pool_.Wait(pJob, pLater); }
 
 private:
     JOBPOOL pool_;

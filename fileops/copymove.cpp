@@ -131,7 +131,10 @@ private:
     enum NEXT { NEXT_FILE, NEXT_STOP, NEXT_CANCELLED };
     PLAN PlanFile(std::size_t i);
     void PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool);
-    NEXT TakeFile(PLAN& p, COPYPOOL* pPool);
+    // A job handed over after the one in hand that the wait for it may
+    // take in too, or null.
+    const COPYJOB* LaterJob(const std::deque<PLAN>& plans, std::size_t i) const;
+    NEXT TakeFile(PLAN& p, const COPYJOB* pLater, COPYPOOL* pPool);
     bool TakeTurns(std::size_t i, TURNS* pTurns);
     // The counts the window shows, for the lists as they stand now.
     void CountTotals();
@@ -369,7 +372,24 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     pPool->Submit(batch.data(), batch.size());
 }
 
-TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
+const COPYJOB* TREEOP::LaterJob(const std::deque<PLAN>& plans, std::size_t i) const
+{
+    // A few small files at most: the question or the progress line of the
+    // file in hand must not wait for a long copy behind it.
+    constexpr std::size_t kAhead = 8;
+    constexpr ULONGLONG kBytesAhead = ULONGLONG(1) << 20;
+    const COPYJOB* later = nullptr;
+    ULONGLONG bytes = 0;
+    for (std::size_t k = 1; k < kAhead && k < plans.size() && plans[k].bSubmitted; ++k) {
+        bytes += i + k < lists_.OpFileBytes.size() ? lists_.OpFileBytes[i + k] : kBytesAhead;
+        if (bytes >= kBytesAhead)
+            break;
+        later = &plans[k].job;
+    }
+    return later;
+}
+
+TREEOP::NEXT TREEOP::TakeFile(PLAN& p, const COPYJOB* pLater, COPYPOOL* pPool)
 {
     // Below a directory renamed whole or refused, or given its own name by
     // the pattern: nothing to do for the file itself, and nothing to ask.
@@ -383,7 +403,7 @@ TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
     ShowProgress(op_, (bCopy_ ? "Copying to file " : "Moving file to ") + held_.targetDir + p.job.relTarget + "...");
     int result;
     if (p.bSubmitted) {
-        pPool->Wait(&p.job);
+        pPool->Wait(&p.job, pLater);
         result = ReportCopyJob(op_, held_, p.job);
     } else {
         result = CopyMoveOne(op_, held_, p.job, p.bMayExist);
@@ -452,7 +472,7 @@ bool TREEOP::RunFiles()
         if (i >= lists_.OpFileList.size())
             return true;
         PlanAhead(&plans, i, pPool);
-        switch (TakeFile(plans.front(), pPool)) {
+        switch (TakeFile(plans.front(), pPool ? LaterJob(plans, i) : nullptr, pPool)) {
         case NEXT_FILE:
             plans.pop_front();
             CountTaken(i);

@@ -52,14 +52,17 @@ void JOBPOOL::Submit(POOLJOB* const* ppJobs, std::size_t cJobs)
         workAvailable_.notify_one();
 }
 
-void JOBPOOL::Wait(const POOLJOB* pJob)
+void JOBPOOL::Wait(const POOLJOB* pJob, const POOLJOB* pLater)
 {
     std::unique_lock guard(lock_);
     if (pJob->bFinished)
         return;
+    if (!pLater)
+        pLater = pJob;
     waitingFor_ = pJob;
-    jobDone_.wait(guard, [pJob] { return pJob->bFinished; });
-    waitingFor_ = nullptr;
+    waitingAlso_ = pLater;
+    jobDone_.wait(guard, [pJob, pLater] { return pJob->bFinished && pLater->bFinished; });
+    waitingFor_ = waitingAlso_ = nullptr;
 }
 
 void JOBPOOL::Work()
@@ -79,7 +82,7 @@ void JOBPOOL::Work()
         run_(pJob);
         guard.lock();
         pJob->bFinished = true;
-        if (pJob == waitingFor_)
+        if ((pJob == waitingFor_ || pJob == waitingAlso_) && waitingFor_->bFinished && waitingAlso_->bFinished)
             jobDone_.notify_one();
     }
 }

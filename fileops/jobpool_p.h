@@ -37,7 +37,10 @@ public:
     // Each job stays where it is until Wait has returned for it.
     void Submit(POOLJOB* const* ppJobs, std::size_t cJobs);
     void Submit(POOLJOB* pJob) { Submit(&pJob, 1); }
-    void Wait(const POOLJOB* pJob);
+    // Returns once pJob has run. Should it have to sleep for it, it sleeps
+    // until pLater (a job handed over after it, or null) has run too, so
+    // that one wake serves the jobs between them.
+    void Wait(const POOLJOB* pJob, const POOLJOB* pLater = nullptr);
 
 private:
     void Work();
@@ -47,7 +50,8 @@ private:
     std::condition_variable workAvailable_;
     std::condition_variable jobDone_;
     std::deque<POOLJOB*> queue_;
-    const POOLJOB* waitingFor_ = nullptr;  // the job the taking thread sleeps on
+    const POOLJOB* waitingFor_ = nullptr;  // the jobs the taking thread sleeps on
+    const POOLJOB* waitingAlso_ = nullptr;
     unsigned idle_ = 0;                    // workers asleep for want of a job
     bool stop_ = false;
     std::vector<std::thread> threads_;

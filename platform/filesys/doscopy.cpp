@@ -44,9 +44,14 @@ FAULT g_writeFault;
 FAULT g_readFault;
 int g_fallbacks = 0;  // COPY_NO_* of the next copy
 std::function<void(const std::string&)> g_afterCopy;  // tests: after the data of each copy
+// Whether any of the above is set: the copies of an operation's workers
+// then need not take the lock in turn.
+std::atomic<bool> g_faultsArmed{false};
 
 void RunAfterCopyHook(const std::string& sourceName)
 {
+    if (!g_faultsArmed.load(std::memory_order_acquire))
+        return;
     std::function<void(const std::string&)> hook;
     {
         std::lock_guard guard(g_faultLock);
@@ -562,11 +567,12 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     *pCopied = FILESTAMP();
     FAULT readFault, writeFault;
     int fallbacks = 0;
-    {
+    if (g_faultsArmed.load(std::memory_order_acquire)) {
         std::lock_guard guard(g_faultLock);
         std::swap(readFault, g_readFault);
         std::swap(writeFault, g_writeFault);
         std::swap(fallbacks, g_fallbacks);
+        g_faultsArmed = bool(g_afterCopy);
     }
     // Appending is not offered: the program replaces whole files only.
     if (option & ~(DCPY_EXISTING | DCPY_FAILEAS | DCPY_NEW_TARGET))
@@ -691,24 +697,28 @@ void DosInjectWriteFault(int err, std::uint64_t afterBytes)
 {
     std::lock_guard guard(g_faultLock);
     g_writeFault = {true, err, afterBytes};
+    g_faultsArmed = true;
 }
 
 void DosInjectReadFault(int err, std::uint64_t afterBytes)
 {
     std::lock_guard guard(g_faultLock);
     g_readFault = {true, err, afterBytes};
+    g_faultsArmed = true;
 }
 
 void DosInjectCopyFallbacks(int fallbacks)
 {
     std::lock_guard guard(g_faultLock);
     g_fallbacks = fallbacks;
+    g_faultsArmed = true;
 }
 
 void DosInjectAfterEachCopy(std::function<void(const std::string&)> fn)
 {
     std::lock_guard guard(g_faultLock);
     g_afterCopy = std::move(fn);
+    g_faultsArmed = true;
 }
 
 void DosClearInjectedFaults()
@@ -719,6 +729,7 @@ void DosClearInjectedFaults()
     g_readFault = {};
     g_fallbacks = 0;
     std::swap(hook, g_afterCopy);
+    g_faultsArmed = false;
 }
 
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option)

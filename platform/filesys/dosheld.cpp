@@ -21,8 +21,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <list>
+#include <array>
+#include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
@@ -33,17 +35,25 @@ struct HELDDIR {
     filesys::FDREF root;
     dev_t dev = 0;
     std::string lastName;  // of the held directory itself, for its attributes
-    // Directories below it opened lately, most recent first: a copy walks
-    // the files of one directory after another, so one open per directory
-    // serves all its files.
-    std::mutex lock;
-    std::list<std::pair<std::string, filesys::FDREF>> recent;
+    // Directories below it opened lately: a copy walks the files of one
+    // directory after another, so one open per directory serves all its
+    // files. The workers of an operation find them at once, under a shared
+    // lock (a lock of their own for every look-up put them to sleep in
+    // turn); the one least lately used makes room for a new one.
+    struct RECENT {
+        std::string rel;
+        filesys::FDREF dir;
+        std::atomic<std::uint64_t> used{0};
+    };
+    static constexpr std::size_t kRecentDirs = 16;
+    std::shared_mutex lock;
+    std::array<RECENT, kRecentDirs> recent;
+    std::size_t cRecent = 0;
+    std::atomic<std::uint64_t> useClock{0};
 };
 
 namespace filesys {
 namespace {
-
-constexpr std::size_t kRecentDirs = 16;
 
 std::atomic<bool> g_noOpenat2{false};        // the kernel or a sandbox refuses it
 std::atomic<bool> g_testNoOpenat2{false};    // tests: the walk one name at a time
@@ -137,11 +147,13 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     }
     const bool useRecent = !g_testNoRecentDirs.load(std::memory_order_relaxed);
     if (useRecent) {
-        std::lock_guard guard(held.lock);
-        for (auto it = held.recent.begin(); it != held.recent.end(); ++it) {
-            if (it->first == relDir) {
-                held.recent.splice(held.recent.begin(), held.recent, it);
-                *pDir = it->second;
+        std::shared_lock guard(held.lock);
+        for (std::size_t i = 0; i < held.cRecent; ++i) {
+            HELDDIR::RECENT& recent = held.recent[i];
+            if (recent.rel == relDir) {
+                recent.used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
+                *pDir = recent.dir;
                 return NO_ERROR;
             }
         }
@@ -155,9 +167,21 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     FDREF dir = std::make_shared<const FDHOLD>(fd);
     if (useRecent) {
         std::lock_guard guard(held.lock);
-        held.recent.emplace_front(relDir, dir);
-        if (held.recent.size() > kRecentDirs)
-            held.recent.pop_back();
+        std::size_t slot = held.cRecent;
+        if (slot == HELDDIR::kRecentDirs) {
+            slot = 0;
+            for (std::size_t i = 1; i < HELDDIR::kRecentDirs; ++i) {
+                if (held.recent[i].used.load(std::memory_order_relaxed)
+                    < held.recent[slot].used.load(std::memory_order_relaxed))
+                    slot = i;
+            }
+        } else {
+            ++held.cRecent;
+        }
+        held.recent[slot].rel = relDir;
+        held.recent[slot].dir = dir;
+        held.recent[slot].used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                                     std::memory_order_relaxed);
     }
     *pDir = std::move(dir);
     return NO_ERROR;

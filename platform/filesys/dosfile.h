@@ -219,6 +219,12 @@ APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTA
 // As DosDelete and DosDeleteDir; DosDeleteDirAt also refuses the current
 // directory of the held directory's drive.
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel);
+// DosDeleteAt in two steps, for a caller that looks at several files before
+// it removes any: DosCheckDeleteAt answers as DosDeleteAt would and changes
+// nothing; DosRemoveCheckedAt then removes the entry without looking at it
+// again (a file made read-only between the two goes all the same).
+APIRET DosCheckDeleteAt(const HHELD& hDir, const std::string& rel);
+APIRET DosRemoveCheckedAt(const HHELD& hDir, const std::string& rel);
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel);
 // Makes the directory rel, whose parent exists, or finds it there as a real
 // directory (*pfCreated tells which). A link standing in its place is

@@ -366,18 +366,48 @@ APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTA
     return SetAttributeWordAt(dir->fd, name, nullptr, name[0] == '.', info);
 }
 
+namespace {
+
+// Read-only is refused here whatever root may do.
+bool Deletable(const struct stat& st)
+{
+    return !S_ISDIR(st.st_mode) && (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR));
+}
+
+APIRET Unlinked(int dirFd, const std::string& name)
+{
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
+}  // namespace
+
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)
 {
     ENTRYAT entry;
     if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    // Read-only is refused here whatever root may do.
-    const struct stat& st = entry.st;
-    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)))
+    if (!Deletable(entry.st))
         return ERROR_ACCESS_DENIED;
-    if (::unlinkat(entry.dir->fd, entry.name.c_str(), 0) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    return NO_ERROR;
+    return Unlinked(entry.dir->fd, entry.name);
+}
+
+APIRET DosCheckDeleteAt(const HHELD& hDir, const std::string& rel)
+{
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
+        return rc;
+    return Deletable(entry.st) ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
+APIRET DosRemoveCheckedAt(const HHELD& hDir, const std::string& rel)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    return Unlinked(dir->fd, name);
 }
 
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel)

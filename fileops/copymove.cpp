@@ -195,8 +195,9 @@ bool TREEOP::MakeDirectory(std::size_t i)
     if (rc == NO_ERROR) {
         dirs_[i].created = created;
         // A move takes the files out of the source directory, which changes
-        // its last-write time: the time it had now is the one to keep.
-        dirs_[i].bTimesKnown = created && held_.hSource
+        // its last-write time: the time it had now is the one to keep. A
+        // copy leaves it as it is, so its times are read at the end.
+        dirs_[i].bTimesKnown = created && !bCopy_ && held_.hSource
             && DosQueryDirTimesAt(held_.hSource, rel, &dirs_[i].before) == NO_ERROR;
         if (created)
             freshNames_[rel];
@@ -487,13 +488,42 @@ bool TREEOP::RunFiles()
 
 void TREEOP::FinishDirectories()
 {
-    // Children first, so that the time of a parent is set after its last
-    // change; only what this operation made takes the source's attributes.
-    for (std::size_t i = lists_.OpDirList.size(); i-- > 0;) {
-        if (dirs_[i].state == DIR_MADE && dirs_[i].created && held_.hSource)
-            DosCopyDirAttributesAt(held_.hSource, lists_.OpDirList[i], held_.hTarget, lists_.OpDirList[i],
-                                   dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
+    // Only what this operation made takes the source's attributes. The
+    // files are all in place now, and the attributes of one directory
+    // change nothing of another (its parent's times included), so the
+    // workers set them in any order, in runs of directories.
+    if (!held_.hSource)
+        return;
+    auto finish = [this](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            if (dirs_[i].state == DIR_MADE && dirs_[i].created)
+                DosCopyDirAttributesAt(held_.hSource, lists_.OpDirList[i], held_.hTarget, lists_.OpDirList[i],
+                                       dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
+        }
+    };
+    struct DIRRUN : POOLJOB {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    constexpr std::size_t kRun = 32;
+    const std::size_t nDirs = lists_.OpDirList.size();
+    const unsigned nThreads = nDirs > kRun ? CopyThreads() : 0;
+    std::vector<DIRRUN> runs((nDirs + kRun - 1) / kRun);  // outlive the pool
+    JOBPOOL pool([&finish](POOLJOB* pJob) {
+        const auto* pRun = static_cast<const DIRRUN*>(pJob);
+        finish(pRun->first, pRun->count);
+    });
+    if (nThreads == 0 || !pool.Start(nThreads))
+        return finish(0, nDirs);
+    std::vector<POOLJOB*> jobs;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        runs[r].first = r * kRun;
+        runs[r].count = std::min(kRun, nDirs - runs[r].first);
+        jobs.push_back(&runs[r]);
     }
+    pool.Submit(jobs.data(), jobs.size());
+    for (const DIRRUN& run : runs)
+        pool.Wait(&run);
 }
 
 void TREEOP::CleanUp()

@@ -19,8 +19,8 @@ struct POOLJOB {
 
 // The jobs are handed over in batches (one lock and no more wakes than
 // there are idle threads for a batch), and a finished job wakes the taking
-// thread only when that thread is waiting for this very job: with one wake
-// of every waiter per job, the taker and the idle workers woke some
+// thread only when that thread is waiting for this very job: a wake of
+// every waiter per job would wake the taker and the idle workers some
 // thousand times a second for nothing.
 class JOBPOOL {
 public:

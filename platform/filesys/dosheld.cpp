@@ -17,12 +17,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <shared_mutex>
 
@@ -38,7 +38,7 @@ struct HELDDIR {
     // Directories below it opened lately: a copy walks the files of one
     // directory after another, so one open per directory serves all its
     // files. The workers of an operation find them at once, under a shared
-    // lock (a lock of their own for every look-up put them to sleep in
+    // lock (an exclusive lock for every look-up puts them to sleep in
     // turn); the one least lately used makes room for a new one.
     struct RECENT {
         std::string rel;

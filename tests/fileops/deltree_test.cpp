@@ -281,16 +281,19 @@ TEST_F(DeleteTest, AQuestionAmongParallelDirectoriesComesInListOrder)
             for (int f = 0; f < 40; ++f)
                 tree.createFile("S/P/D" + std::to_string(d) + "/F" + std::to_string(f), "x");
         }
-        if (c.change == PROTECTED_LISTED)
+        if (c.change == PROTECTED_LISTED) {
             ASSERT_EQ(0, ::chmod(tree.path(odd).c_str(), 0444));
+        }
         Selection sel;
         sel.dir("P");
         BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
         const std::vector<std::string> files = lists.OpFileList;
-        if (c.change == PROTECTED_SINCE)
+        if (c.change == PROTECTED_SINCE) {
             ASSERT_EQ(0, ::chmod(tree.path(odd).c_str(), 0444));
-        if (c.change == REMOVED_SINCE)
+        }
+        if (c.change == REMOVED_SINCE) {
             ASSERT_EQ(0, ::unlink(tree.path(odd).c_str()));
+        }
         ScriptedAsker boxes;
         boxes.expect(c.caption, c.answer);
         EXPECT_EQ(c.answer != MBID_CANCEL, RunRequest(Request(CM_DELETE, "C:\\S")));
@@ -301,8 +304,9 @@ TEST_F(DeleteTest, AQuestionAmongParallelDirectoriesComesInListOrder)
         for (std::size_t i = 0; i < files.size(); ++i) {
             std::string rel = "S" + files[i];
             std::replace(rel.begin(), rel.end(), '\\', '/');
-            if (i != at)
+            if (i != at) {
                 EXPECT_EQ(c.answer == MBID_YES || i < at, !tree.exists(rel)) << rel;
+            }
         }
         EXPECT_EQ(c.answer == MBID_YES, !tree.exists("S/P"));
         if (tree.exists(odd))

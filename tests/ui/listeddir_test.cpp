@@ -8,7 +8,10 @@
 
 #include "platform/pm/pmdlg.h"
 #include "platform/toolkit/tdialog.h"
+#include "fileops/confirm.h"
+#include "platform/filesys/dosfile.h"
 #include "resources/cmids.h"
+#include "resources/dlgids.h"
 
 namespace {
 
@@ -87,6 +90,49 @@ TEST_F(ListedDirTest, AListReadAgainAfterTheChangeWorksOnWhatItShows)
     Command(CM_DELETE);
     EXPECT_FALSE(dir.exists("WORK/DATA.TXT"));
     EXPECT_EQ(dir.read("WORK.OLD/DATA.TXT"), "listed");
+}
+
+// The directory is held from the command on: one put in its place while
+// the dialog is open is not the one acted on.
+TEST_F(ListedDirTest, TheDialogsActOnTheDirectoryTheListWasReadFrom)
+{
+    dir.createFile("DEL/DATA.TXT", "listed");
+    dir.createFile("PROPS/DATA.TXT", "listed");
+    Start();
+    SelectTreeRow(0);
+    PressEnterInTree();
+    main->Confirmation() = CONFIRMFLAGS{0, 0, 0, 0};
+    const auto replace = [&](const std::string& name) {
+        std::filesystem::rename(dir.path(name), dir.path(name + ".OLD"));
+        dir.createFile(name + "/DATA.TXT", "the replacement");
+    };
+    const auto readOnly = [&](const std::string& rel) {
+        FILESTATUS3 info;
+        EXPECT_EQ(DosQueryPathInfo("C:\\" + rel, FIL_STANDARD, &info), NO_ERROR) << rel;
+        return (info.attrFile & FILE_READONLY) != 0;
+    };
+
+    SelectTreeRow(TreeRow("DEL"));
+    main->FilePane()->SetSel(FileRow("DATA.TXT"), true);
+    TDialog::QueueTestScript([&](TDialog& d) {
+        replace("DEL");
+        d.Press(DID_OK);
+    });
+    Command(CM_DELETE);
+    EXPECT_FALSE(dir.exists("DEL.OLD/DATA.TXT"));
+    EXPECT_EQ(dir.read("DEL/DATA.TXT"), "the replacement");
+
+    SelectTreeRow(TreeRow("PROPS"));
+    main->FilePane()->SetSel(FileRow("DATA.TXT"), true);
+    TDialog::QueueTestScript([&](TDialog& d) {
+        replace("PROPS");
+        d.SetCheck(IDC_READONLY, 1);
+        d.Press(DID_OK);
+    });
+    Command(CM_PROPERTIES);
+    EXPECT_TRUE(readOnly("PROPS.OLD\\DATA.TXT"));
+    EXPECT_FALSE(readOnly("PROPS\\DATA.TXT"));
+    EXPECT_EQ(TDialog::PendingTestScripts(), 0);
 }
 
 }  // namespace

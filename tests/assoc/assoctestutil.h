@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scopedenv.h"
+
 // Waits until `done` holds, checking every few milliseconds; false after
 // `timeout`.
 bool WaitUntil(const std::function<bool()>& done,
@@ -21,20 +23,6 @@ struct RECORD {
 };
 // Waits for the record file and reads it.
 std::optional<RECORD> WaitForRecord(const std::string& file);
-
-// Sets (or, with nullptr, removes) an environment variable for the lifetime
-// of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // Restores the process's working directory, which DosSetCurrentDir changes.
 class CwdGuard {

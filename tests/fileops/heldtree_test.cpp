@@ -38,6 +38,11 @@ protected:
     bool Run(int nFileOp, const Selection& sel, const std::string& target)
     {
         Build(sel);
+        return RunBuilt(nFileOp, target);
+    }
+    // Runs the operation on the lists built already.
+    bool RunBuilt(int nFileOp, const std::string& target = "C:\\T")
+    {
         return nFileOp == CM_DELETE ? RunRequest(Request(CM_DELETE, "C:\\S"))
                                     : RunRequest(Request(nFileOp, "C:\\S", target));
     }
@@ -140,10 +145,7 @@ TEST_F(HeldTreeTest, ALinkSwappedInDuringTheQuestionIsNeverFollowed)
         swap();
         ScriptedAsker boxes;
         boxes.answerAll(MBID_YES);
-        if (op == CM_DELETE)
-            EXPECT_TRUE(RunRequest(Request(CM_DELETE, "C:\\S")));
-        else
-            EXPECT_TRUE(RunRequest(Request(op, "C:\\S", "C:\\T")));
+        EXPECT_TRUE(RunBuilt(op));
         expectVictim();
         if (op == CM_MOVE) {
             EXPECT_FALSE(tree.exists("S/tree/sub"));  // moved as a link, with the rest
@@ -188,10 +190,7 @@ TEST_F(HeldTreeTest, EveryOpenBelowTheHeldDirectoryRefusesALinkSwappedIn)
         tree.createSymlink("S/tree/deep/sub", "../../victim");
         ScriptedAsker boxes;
         boxes.answerAll(MBID_YES);
-        if (op == CM_DELETE)
-            EXPECT_TRUE(RunRequest(Request(CM_DELETE, "C:\\S")));
-        else
-            EXPECT_TRUE(RunRequest(Request(op, "C:\\S", "C:\\T")));
+        EXPECT_TRUE(RunBuilt(op));
         for (const char* name : {"f1", "f2"}) {
             EXPECT_EQ("victim", tree.read(std::string("S/victim/") + name)) << op << " " << name;
             const std::string copied = std::string("T/tree/deep/sub/") + name;

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(TrashInfo, PathsAreEscapedAndDatesLocal)
 {
-    ScopedVar tz("TZ", "UTC");
+    ScopedEnv tz("TZ", "UTC");
     ::tzset();
     struct Case {
         const char* path;
@@ -39,7 +39,7 @@ TEST(TrashInfo, PathsAreEscapedAndDatesLocal)
     }
     // 2004-08-31 22:32:08 UTC, the Trash standard's own example date.
     EXPECT_EQ(TrashInfoText("/a b", 1093991528), "[Trash Info]\nPath=/a%20b\nDeletionDate=2004-08-31T22:32:08\n");
-    ScopedVar east("TZ", "JST-9");  // a POSIX rule: no time zone database needed
+    ScopedEnv east("TZ", "JST-9");  // a POSIX rule: no time zone database needed
     ::tzset();
     EXPECT_EQ(TrashInfoText("/x", 1093991528), "[Trash Info]\nPath=/x\nDeletionDate=2004-09-01T07:32:08\n");
     ::unsetenv("TZ");
@@ -61,8 +61,8 @@ TEST(TrashInfo, TheHomeTrashFollowsTheDesktopsDirectories)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trash);
-        ScopedVar data("XDG_DATA_HOME", c.dataHome);
-        ScopedVar home("HOME", c.home);
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
         EXPECT_EQ(HomeTrashDir(), c.trash);
     }
 }
@@ -103,7 +103,7 @@ TEST_F(TrashTest, ATakenNameGetsTheNextNumberAndNoInfoIsLeftBehind)
     // entry, both from some other program: neither is replaced.
     dir_.createFile("Trash/files/b", "orphan");
     dir_.createFile("Trash/info/c.trashinfo", "[Trash Info]\nPath=/elsewhere/c\nDeletionDate=2020-01-01T00:00:00\n");
-    ScopedVar data("XDG_DATA_HOME", dir_.root().c_str());
+    ScopedEnv data("XDG_DATA_HOME", dir_.root().c_str());
 
     std::vector<std::string> names;
     for (int i = 0; i < 3; ++i) {
@@ -214,7 +214,7 @@ TEST_F(TrashTest, AnUnusableHomeTrashLeavesTheEntryAndSaysWhy)
         const std::string data = dir_.path(std::string("data-") + std::to_string(&c - cases));
         const std::string trash = data + "/Trash";
         c.spoil(trash);
-        ScopedVar home("XDG_DATA_HOME", data.c_str());
+        ScopedEnv home("XDG_DATA_HOME", data.c_str());
         dir_.createFile("W/keep.txt", "k");
         TRASHED where;
         std::string reason;
@@ -235,7 +235,7 @@ TEST_F(TrashTest, AnUnusableHomeTrashLeavesTheEntryAndSaysWhy)
 TEST_F(TrashTest, ADirectoryHoldingTheTrashStays)
 {
     dir_.createFile("W/home/.local/share/keep", "k");
-    ScopedVar data("XDG_DATA_HOME", dir_.path("W/home/.local/share").c_str());
+    ScopedEnv data("XDG_DATA_HOME", dir_.path("W/home/.local/share").c_str());
     TRASHED where;
     std::string reason;
     EXPECT_NE(MoveToTrashAt(Hold(), "\\home", &where, &reason), NO_ERROR);

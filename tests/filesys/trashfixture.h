@@ -11,24 +11,12 @@
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/trash.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/testdir.h"
 
 std::string ReadFile(const std::string& path);
 mode_t Mode(const std::string& path);  // of the entry itself, 0 when missing
 ino_t Inode(const std::string& path);
-
-// Sets (or with nullptr removes) an environment variable while it lives.
-class ScopedVar {
-public:
-    ScopedVar(const char* name, const char* value);
-    ~ScopedVar();
-    ScopedVar(const ScopedVar&) = delete;
-    ScopedVar& operator=(const ScopedVar&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class TrashTest : public ::testing::Test {
 protected:

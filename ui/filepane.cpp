@@ -53,7 +53,9 @@ bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool
 
 HHELD DFrame::HoldListedDirectory()
 {
-    // Resolved as the fill resolved it; the identity decides.
+    // Resolved as the fill resolved it; the identity decides. A list that
+    // read nothing (the directory could not be read) names nothing that
+    // could be mistaken.
     const std::string dir = current.szCurrentDir;
     HHELD hDir;
     if (DosHoldDirectory(dir, HOLD_TYPED, &hDir) == NO_ERROR
@@ -63,8 +65,8 @@ HHELD DFrame::HoldListedDirectory()
     // acting on them could remove what the user never saw.
     WinMessageBox(HWND_DESKTOP, HWindow(),
                   "The directory " + dir
-                      + " is no longer the one the list shows: a file system was mounted or unmounted there, or "
-                        "another directory took its place. Nothing was done; the list now shows what is there.",
+                      + " is no longer the one the list shows: it was removed or replaced, or a file system was "
+                        "mounted or unmounted there. Nothing was done; the list now shows what is there.",
                   "Directory Changed", 0, MB_OK | MB_ICONEXCLAMATION);
     FillFileList();
     return nullptr;

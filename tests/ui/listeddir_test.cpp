@@ -21,8 +21,8 @@ protected:
     static std::string ChangedText(const std::string& dir)
     {
         return "The directory " + dir
-               + " is no longer the one the list shows: a file system was mounted or unmounted there, or another "
-                 "directory took its place. Nothing was done; the list now shows what is there.";
+               + " is no longer the one the list shows: it was removed or replaced, or a file system was mounted or "
+                 "unmounted there. Nothing was done; the list now shows what is there.";
     }
 };
 

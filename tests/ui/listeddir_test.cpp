@@ -92,6 +92,24 @@ TEST_F(ListedDirTest, AListReadAgainAfterTheChangeWorksOnWhatItShows)
     EXPECT_EQ(dir.read("WORK.OLD/DATA.TXT"), "listed");
 }
 
+// Delete in an empty list offers to remove the directory itself: not one
+// that took its place.
+TEST_F(ListedDirTest, DeleteInAnEmptyListDoesNotRemoveADirectoryPutInItsPlace)
+{
+    dir.createDir("EMPTY");
+    Start();
+    SelectTreeRow(0);
+    PressEnterInTree();
+    SelectTreeRow(TreeRow("EMPTY"));
+    ASSERT_EQ(main->FilePane()->GetCount(), 0);
+    std::filesystem::rename(dir.path("EMPTY"), dir.path("EMPTY.OLD"));
+    dir.createDir("EMPTY");
+    boxes->expect("Directory Changed", MBID_OK);
+    Command(CM_DELETE);
+    EXPECT_TRUE(dir.exists("EMPTY"));
+    EXPECT_TRUE(dir.exists("EMPTY.OLD"));
+}
+
 // The directory is held from the command on: one put in its place while
 // the dialog is open is not the one acted on.
 TEST_F(ListedDirTest, TheDialogsActOnTheDirectoryTheListWasReadFrom)

@@ -133,8 +133,10 @@ void DFilePropertiesDlg::CmOk()
             std::vector<FILEENTRY*> pointers;
             for (FILEENTRY& entry : copies)
                 pointers.push_back(&entry);
-            return SetSelectionAttributes(pointers, szCurrentDir, attributes, bAsk ? &asker : nullptr, &progress) ? 1
-                                                                                                                   : 0;
+            return SetSelectionAttributes(pointers, szCurrentDir, attributes, bAsk ? &asker : nullptr, &progress,
+                                          context.hListedDir)
+                ? 1
+                : 0;
         },
         [this](int) { CloseWindow(1); });
     if (!started)

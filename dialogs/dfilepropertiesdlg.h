@@ -7,6 +7,7 @@
 
 #include "fileops/customoperationdlg.h"
 #include "model/fileentry.h"
+#include "platform/filesys/dosfile.h"
 #include "ui_dlg1001.h"
 
 class TTextGadget;
@@ -17,6 +18,9 @@ class TTextGadget;
 struct SELECTIONCONTEXT {
     HWND hwndOwner = nullptr;
     TTextGadget* pStatusGadget = nullptr;
+    // The directory of the selection as the file list holds it: the
+    // change works beneath it (null: by the directory's path).
+    HHELD hListedDir;
 };
 
 class DFilePropertiesDlg final : public CustomOperationDlg {

@@ -29,6 +29,9 @@ void CmProperties(DMainWindow& win)
     SELECTIONCONTEXT context;
     context.hwndOwner = win.HWindow();
     context.pStatusGadget = win.StatusGadget();
+    context.hListedDir = win.HoldListedDirectory();
+    if (!context.hListedDir)
+        return;
     {
         DFilePropertiesDlg dlg(&win.Window(), win.CurrentDir(), SelectionList, context);
         dlg.Execute();
@@ -39,7 +42,10 @@ void CmProperties(DMainWindow& win)
 
 void CmRun(DMainWindow& win)
 {
-    win.CollectSelection();
+    // A selected name becomes the command: it must still name what the
+    // list shows.
+    if (win.CollectSelection() > 0 && !win.HoldListedDirectory())
+        return;
     const std::string initialCommand = SelectionList.empty() ? std::string() : SelectionList.front()->name;
     DRunCmdDlg dlg(&win.Window(), win.CurrentDir(), initialCommand);
     dlg.Execute();

@@ -38,7 +38,7 @@ std::string WithoutTrailingBackslash(std::string path)
 void DropCopyThread(DROPJOB* pJob)
 {
     for (const AGREEDCOPY& agreed : pJob->agreed)
-        RunAgreedCopyMove(agreed, &pJob->notCopied, &pJob->notRemoved);
+        RunAgreedCopyMove(agreed, &pJob->notCopied, &pJob->notRemoved, nullptr, &pJob->changed);
 }
 
 DROPJOB* StartDropJob(std::unique_ptr<DROPJOB> job)
@@ -115,6 +115,7 @@ std::string DropFailureText(const DROPJOB& job)
                     job.notCopied));
     paragraph(named("These files were copied to " + target + ", but their originals could not be removed:",
                     job.notRemoved));
+    paragraph(ChangedSourcesText(job.changed, target));
     paragraph(named("These files were not written to " + target + ":", job.notWritten));
     paragraph(LeftOutUnreadableText(job.unreadableDirs));
     paragraph(LeftOutUnusableText(job.unusableNames));

@@ -27,7 +27,8 @@ struct DROPJOB {
     // per directory the items came from.
     std::vector<AGREEDCOPY> agreed;
     std::vector<std::string> notCopied;   // names whose copy failed: nothing changed for them
-    std::vector<std::string> notRemoved;  // moves whose copy succeeded but whose source stays
+    std::vector<std::string> notRemoved;  // moves whose copy succeeded but whose source could not be removed
+    std::vector<std::string> changed;     // moves whose source changed after its copy: both stay
     std::vector<std::string> notWritten;  // items their source was to write: name and reason
     // Left out of the copy, told before it and named again at the end.
     std::vector<std::string> unreadableDirs;

@@ -163,8 +163,13 @@ void HandOver(DMainWindow& win)
     const LONG nSelected = win.CollectSelection();
     if (nSelected == 0)
         return;
+    // The other application is handed paths: they must still name what
+    // the list shows.
+    const HHELD hListed = win.HoldListedDirectory();
+    if (!hListed)
+        return;
     OPLISTS lists;
-    const ULONG files = BuildOperationLists(lists, SelectionList, win.CurrentDir(), szViewMask, win.CurrentDir());
+    const ULONG files = BuildOperationListsAt(lists, SelectionList, hListed, szViewMask);
     ClearOperationLists(lists);
     if (files == 0) {
         Tell(win, "Select some files first!", "No Files Selected", MB_ICONEXCLAMATION);
@@ -212,9 +217,7 @@ int PerformTreeDrop(FILECHANGE& drop)
     // A move that asks no question needs no count: what it renames whole is
     // never read.
     const bool bDefer = !copy && !DropMoveQuestionDue(op.confirm);
-    const ULONG files = bDefer
-        ? ULONG(BuildOperationListsDeferred(lists, selection, op.sourceDir, drop.viewMask, op.sourceDir))
-        : BuildOperationLists(lists, selection, op.sourceDir, drop.viewMask, op.sourceDir);
+    const ULONG files = BuildChangeLists(drop, selection, drop.viewMask, bDefer);
     progress.SetLine("");
     if (progress.Cancelled() || !AskAboutLeftOut(asker, lists))
         return 0;
@@ -245,6 +248,9 @@ bool DropOnTree(DMainWindow& win)
         return false;
     if (win.CollectSelection() == 0)
         return false;
+    HHELD hListed = win.HoldListedDirectory();
+    if (!hListed)
+        return false;
     const bool copy = bCopyFiles != 0;
     // Names from the disk compare exactly: "Sub" and "SUB" are two
     // directories, and a linked directory is the one it points to.
@@ -263,6 +269,7 @@ bool DropOnTree(DMainWindow& win)
     FILECHANGE drop;
     drop.op.nFileOp = copy ? CM_COPY : CM_MOVE;
     drop.op.sourceDir = win.CurrentDir();
+    drop.hSourceDir = std::move(hListed);
     drop.op.targetDir = target;
     drop.op.confirm = win.Confirmation();
     for (const FILEENTRY* entry : SelectionList)

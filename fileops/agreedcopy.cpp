@@ -108,7 +108,8 @@ int AgreeCopyMove(ASKER& asker, const CONFIRMFLAGS& flags, bool bCopy, const OPL
 }
 
 void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotCopied,
-                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress)
+                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress,
+                       std::vector<std::string>* pChanged)
 {
     HELDPAIR held;
     held.hSource = agreed.hSource;
@@ -257,7 +258,10 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     for (const auto& [i, copied] : copiedSources) {
         COPYJOB job = jobOf(i);
         job.copied = copied;
-        if (!RemoveMovedSource(held, job))
+        const APIRET rc = RemoveMovedSource(held, job);
+        if (rc == ERROR_FILE_CHANGED && pChanged)
+            pChanged->push_back(Named(agreed.files[i].rel));
+        else if (rc != NO_ERROR)
             pNotRemoved->push_back(Named(agreed.files[i].rel));
     }
     if (agreed.bCopy)

@@ -62,10 +62,13 @@ int AgreeCopyMove(ASKER& asker, const CONFIRMFLAGS& flags, bool bCopy, const OPL
 // Appends what did not arrive, as paths below the source directory without
 // the leading backslash ("SUB\A.TXT"): *pNotCopied the files not copied
 // and the directories not made (nothing below them was touched),
-// *pNotRemoved the moved files whose source stays.
+// *pNotRemoved the moved files whose source could not be removed, and
+// *pChanged (when given; else they count among *pNotRemoved) those whose
+// source stays because it changed after its copy was made.
 // pProgress, when given, counts the bytes copied, and its Cancel flag stops
 // the run between files and within one chunk of a copy: what is copied
 // stays (a moved file's source is removed), nothing else is started, and
 // no directory that still holds anything is removed.
 void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotCopied,
-                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress = nullptr);
+                       std::vector<std::string>* pNotRemoved, OPPROGRESS* pProgress = nullptr,
+                       std::vector<std::string>* pChanged = nullptr);

@@ -7,7 +7,7 @@
 #include "platform/filesys/dosfile.h"
 
 bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std::string& dir, ULONG attributes,
-                            ASKER* pAsker, OPPROGRESS* pProgress)
+                            ASKER* pAsker, OPPROGRESS* pProgress, const HHELD& hDir)
 {
     OPPROGRESS* progress = pProgress;
     if (progress) {
@@ -21,14 +21,14 @@ bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std:
             progress->cFilesDone.fetch_add(1, std::memory_order_relaxed);
         if (!entry)
             continue;
-        const std::string path = dir + "\\" + entry->name;
+        const std::string rel = "\\" + entry->name;
         FILESTATUS3 info;
         ClearFileError();
-        APIRET rc = DosQueryPathInfo(path, FIL_STANDARD, &info);
+        APIRET rc = hDir ? DosQueryPathInfoAt(hDir, rel, &info) : DosQueryPathInfo(dir + rel, FIL_STANDARD, &info);
         if (rc == NO_ERROR) {
             // The directory bit is the file system's, not the user's to set.
             info.attrFile = (attributes & ~FILE_DIRECTORY) | (info.attrFile & FILE_DIRECTORY);
-            rc = DosSetPathInfo(path, FIL_STANDARD, info);
+            rc = hDir ? DosSetPathInfoAt(hDir, rel, info) : DosSetPathInfo(dir + rel, FIL_STANDARD, info);
         }
         if (rc == NO_ERROR)
             continue;

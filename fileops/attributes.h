@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/filesys/dosfile.h"
 #include "platform/os2types.h"
 
 class ASKER;
@@ -15,6 +16,7 @@ struct OPPROGRESS;
 // true: each failure is reported with a question through pAsker, whose No
 // or Cancel ends the loop (without an asker the failure ends it unasked).
 // pProgress, when given, shows "Changing attributes..." and the count, and
-// its Cancel flag ends the loop too.
+// its Cancel flag ends the loop too. hDir, when given, is dir as the file
+// list holds it: the entries are changed beneath it, never looked up by path.
 bool SetSelectionAttributes(const std::vector<FILEENTRY*>& selection, const std::string& dir, ULONG attributes,
-                            ASKER* pAsker, OPPROGRESS* pProgress);
+                            ASKER* pAsker, OPPROGRESS* pProgress, const HHELD& hDir = {});

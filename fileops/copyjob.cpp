@@ -57,10 +57,12 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
     pJob->err = pJob->rc == NO_ERROR ? 0 : FailureError(pJob->rc);
     if (pJob->rc != NO_ERROR || pJob->bCopy)
         return;
-    pJob->removed = RemoveMovedSource(held, *pJob, &pJob->removeErr);
+    const APIRET rc = RemoveMovedSource(held, *pJob, &pJob->removeErr);
+    pJob->removed = rc == NO_ERROR;
+    pJob->bSourceChanged = rc == ERROR_FILE_CHANGED;
 }
 
-bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr)
+APIRET RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr)
 {
     // A source the listing saw as plain needs no attribute change first;
     // should its delete fail, the attributes are cleared and it is tried
@@ -73,9 +75,9 @@ bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr)
         ClearFileError();
         rc = DeleteIfUnchangedAt(held.hSource, job.relSource, job.copied, DELETE_CLEAR_PROTECTION);
     }
-    if (rc != NO_ERROR && pErr)
+    if (rc != NO_ERROR && rc != ERROR_FILE_CHANGED && pErr)
         *pErr = FailureError(rc);
-    return rc == NO_ERROR;
+    return rc;
 }
 
 int AskBeforeCopy(ASKER& asker, const CONFIRMFLAGS& flags, const HELDPAIR& held, const COPYJOB& job, bool mayExist,

@@ -26,6 +26,10 @@ struct HELDPAIR {
     bool bRenames = false;  // a move within one file system renames
     DOSLINKS links;         // hard links among the copied files stay linked
     COPYWATCH watch;        // the operation's Cancel flag and count of bytes
+    // Sources of a move that changed after their copy was made and so stay
+    // beside it (OS/2 paths), to be named once at the end. Only the
+    // operation's own thread adds to it.
+    std::vector<std::string> changedSources;
 };
 
 // One file of the operation: where it comes from and goes to, below the
@@ -49,7 +53,8 @@ struct COPYJOB : POOLJOB {
     int err = 0;               // the system's error behind rc, for the reason shown
     FILESTAMP copied;          // the source as the copy saw it: a move removes only that
     bool removed = false;      // the source of a move is gone
-    int removeErr = 0;         // the system's error when it is not
+    bool bSourceChanged = false;  // it stays because it changed since it was copied
+    int removeErr = 0;         // the system's error when it is not, for another reason
 };
 
 // An entry that exists as anything but a directory. Hidden, system and
@@ -69,9 +74,10 @@ constexpr ULONG FILE_ERROR_STYLE = MB_OKCANCEL | MB_ICONEXCLAMATION;
 void RunCopyJob(HELDPAIR& held, COPYJOB* pJob);
 
 // The removal of the source of a move whose copy succeeded, only while it
-// is still the file that was copied; *pErr: the system's error when it
-// fails.
-bool RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr = nullptr);
+// is still the file that was copied: NO_ERROR when it is gone,
+// ERROR_FILE_CHANGED when it changed since and stays, else the failure,
+// with the system's error in *pErr.
+APIRET RemoveMovedSource(const HELDPAIR& held, const COPYJOB& job, int* pErr = nullptr);
 
 // Whether the copy may go ahead: the questions about an existing target.
 // mayExist false: the target is known not to exist, nothing is looked up.

@@ -25,7 +25,9 @@ namespace {
 
 // Tells what went wrong with a finished job, in list order. Its Cancel
 // stops the whole operation, as does the Cancel that interrupted the copy.
-int ReportCopyJob(const FILEOPBLOCK& op, const HELDPAIR& held, const COPYJOB& job)
+// A moved source that changed since its copy is kept for the report at
+// the end: nothing failed, and one box names them all.
+int ReportCopyJob(const FILEOPBLOCK& op, HELDPAIR& held, const COPYJOB& job)
 {
     const std::string source = held.sourceDir + job.relSource;
     if (job.rc == ERROR_INTERRUPT)
@@ -35,6 +37,10 @@ int ReportCopyJob(const FILEOPBLOCK& op, const HELDPAIR& held, const COPYJOB& jo
             AskUser(op, CopyErrorText(job.bCopy, job.rc, job.err, source, held.targetDir + job.relTarget),
                         CopyErrorCaption(job.bCopy), FILE_ERROR_STYLE);
         return answer == MBID_CANCEL ? COPYMOVE_CANCELLED : COPYMOVE_NOT_DONE;
+    }
+    if (!job.bCopy && job.bSourceChanged) {
+        held.changedSources.push_back(source);
+        return COPYMOVE_NOT_DONE;
     }
     if (!job.bCopy && !job.removed) {
         const ULONG answer = AskUser(
@@ -652,7 +658,9 @@ int CopyMoveFile(ASKER& asker, const CONFIRMFLAGS& flags, const std::string& tar
     job.relSource = sourcePath.substr(sourceSlash);
     job.relTarget = targetPath.substr(targetSlash);
     job.bCopy = bCopy;
-    return CopyMoveOne(op, held, job, true);
+    const int result = CopyMoveOne(op, held, job, true);
+    ReportChangedSources(asker, held.changedSources);
+    return result;
 }
 
 bool CopyMoveTree(FILEOPBLOCK& op)
@@ -687,7 +695,10 @@ bool CopyMoveTree(FILEOPBLOCK& op)
     if (!ReadDeferredDirectories(op, held))
         return false;
     TREEOP tree(op, held);
-    if (!tree.Run())
+    // Told however the operation ended: both the source and its copy stay.
+    const bool ran = tree.Run();
+    ReportChangedSources(*op.pAsker, held.changedSources);
+    if (!ran)
         return false;
     ReportLeftOut(*op.pAsker, lists);
     return true;

@@ -1,5 +1,7 @@
 #include "fileops/dfilechangedlg.h"
 
+#include <utility>
+
 #include "model/fileentry.h"
 #include "resources/cmids.h"
 #include "resources/dlgids.h"
@@ -14,13 +16,14 @@ constexpr LONG kFieldLimit = 4096;
 
 DFileChangeDlg::DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nOperation,
                                const std::vector<FILEENTRY*>& entries, const std::string& viewMask,
-                               const CONFIRMFLAGS& flags)
+                               const CONFIRMFLAGS& flags, HHELD hListedDir)
     : CustomOperationDlg(parent, IDD_FILECHANGE, nullptr, PROGRESSVIEW{IDC_STATUS, nullptr, true}),
       szCurrentDir(currentDir),
       nFileOp(nOperation),
       selection(entries),
       szViewMask(viewMask),
-      confirm(flags)
+      confirm(flags),
+      hListed(std::move(hListedDir))
 {
     ui.setupUi(Dialog());
 }
@@ -82,6 +85,7 @@ void DFileChangeDlg::CmOk()
     change = FILECHANGE{};
     change.op.nFileOp = nFileOp;
     change.op.sourceDir = szCurrentDir;
+    change.hSourceDir = hListed;
     change.op.confirm = confirm;
     for (const FILEENTRY* entry : selection) {
         if (entry)

@@ -21,10 +21,11 @@ public:
     // "C:\WORK"); nFileOp: CM_MOVE, CM_COPY or CM_DELETE; selection: the
     // selected entries in list order; viewMask: the files the list shows,
     // which a selected directory contributes; flags: the confirmation
-    // switches as they stand.
+    // switches as they stand; hListedDir: currentDir as the file list holds
+    // it, beneath which the operation works (null: held by its path on OK).
     DFileChangeDlg(TWindow* parent, const std::string& currentDir, int nFileOp,
                    const std::vector<FILEENTRY*>& selection, const std::string& viewMask,
-                   const CONFIRMFLAGS& flags);
+                   const CONFIRMFLAGS& flags, HHELD hListedDir = {});
 
     // Results of Execute besides Cancel (2): 1 when the engine ran to its
     // end, 0 when the operation was refused or failed, 2 also when a
@@ -44,5 +45,6 @@ private:
     const std::vector<FILEENTRY*>& selection;
     std::string szViewMask;
     CONFIRMFLAGS confirm;
+    HHELD hListed;
     FILECHANGE change;  // what the worker works on, until it has ended
 };

@@ -92,7 +92,7 @@ int MoveToTrash(FILECHANGE& change, const std::vector<FILEENTRY*>& selection)
         entries.push_back("\\" + entry->name);
     if (DeleteQuestionDue(op.confirm)) {
         ShowProgress(op, "Computing total size...");
-        BuildOperationLists(op.lists, selection, op.sourceDir, "*", op.sourceDir);
+        BuildChangeLists(change, selection, "*", false);
         ShowProgress(op, "");
         if (CancelPressed(op))
             return FILECHANGE_CANCELLED;
@@ -102,6 +102,8 @@ int MoveToTrash(FILECHANGE& change, const std::vector<FILEENTRY*>& selection)
             return FILECHANGE_CANCELLED;
     }
     op.targetDir = op.sourceDir;
+    if (!op.lists.OpSourceDir)
+        op.lists.OpSourceDir = change.hSourceDir;
     return EngineResult(op, TrashTree(op, entries));
 }
 
@@ -112,6 +114,20 @@ QUESTION FileChangeFailed(int nFileOp)
     if (nFileOp == CM_DELETE)
         return {"Delete Failed", "Can't delete files!", MB_OK | MB_ICONHAND};
     return {"Copy Files Failed", nFileOp == CM_MOVE ? "Can't move files!" : "Can't copy files!", MB_OK | MB_ICONHAND};
+}
+
+ULONG BuildChangeLists(FILECHANGE& change, const std::vector<FILEENTRY*>& selection, const std::string& mask,
+                       bool bDefer)
+{
+    OPLISTS& lists = change.op.lists;
+    const std::string& dir = change.op.sourceDir;
+    if (change.hSourceDir) {
+        FILETOOL_ASSERT(DosHeldPath(change.hSourceDir) == dir);
+        return bDefer ? ULONG(BuildOperationListsDeferredAt(lists, selection, change.hSourceDir, mask))
+                      : BuildOperationListsAt(lists, selection, change.hSourceDir, mask);
+    }
+    return bDefer ? ULONG(BuildOperationListsDeferred(lists, selection, dir, mask, dir))
+                  : BuildOperationLists(lists, selection, dir, mask, dir);
 }
 
 int PerformFileChange(FILECHANGE& change)
@@ -137,9 +153,7 @@ int PerformFileChange(FILECHANGE& change)
     // A move that asks no question needs no count: what it renames whole is
     // never read.
     const bool bDefer = op.nFileOp == CM_MOVE && !DialogMoveQuestionDue(op.confirm);
-    const ULONG nFiles =
-        bDefer ? ULONG(BuildOperationListsDeferred(op.lists, selection, op.sourceDir, change.viewMask, op.sourceDir))
-               : BuildOperationLists(op.lists, selection, op.sourceDir, change.viewMask, op.sourceDir);
+    const ULONG nFiles = BuildChangeLists(change, selection, change.viewMask, bDefer);
     int result = FILECHANGE_FAILED;
     if (CancelPressed(op)) {
         result = FILECHANGE_CANCELLED;

@@ -24,6 +24,10 @@ struct FILECHANGE {
     // The selected entries, copied: the file list may be refilled while the
     // operation runs.
     std::vector<FILEENTRY> selection;
+    // The directory the entries lie in, held by whoever started the
+    // operation from the file list: the lists are read beneath it and the
+    // engine works there. Null: op.sourceDir is held when the lists are built.
+    HHELD hSourceDir;
     std::string viewMask;
     std::string destination;  // the text of the To field, whole
     // A delete moves the selection to the trash (Options, Delete to Trash,
@@ -32,6 +36,11 @@ struct FILECHANGE {
 };
 
 int PerformFileChange(FILECHANGE& change);
+
+// The operation lists of the change's selection, read beneath its held
+// source directory when it has one; deferred: as BuildOperationListsDeferred.
+ULONG BuildChangeLists(FILECHANGE& change, const std::vector<FILEENTRY*>& selection, const std::string& mask,
+                       bool bDefer);
 
 // "Can't copy files!" and the like, when the engine of nFileOp has failed.
 QUESTION FileChangeFailed(int nFileOp);

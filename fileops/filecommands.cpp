@@ -1,6 +1,7 @@
 #include "fileops/filecommands.h"
 
 #include <string>
+#include <utility>
 
 #include "fileops/confirm.h"
 #include "fileops/dconfirmdlg.h"
@@ -16,8 +17,12 @@ namespace {
 
 void RunFileChangeDialog(DMainWindow& win, int nFileOp)
 {
+    HHELD hListed = win.HoldListedDirectory();
+    if (!hListed)
+        return;
     {
-        DFileChangeDlg dlg(&win.Window(), win.CurrentDir(), nFileOp, SelectionList, szViewMask, win.Confirmation());
+        DFileChangeDlg dlg(&win.Window(), win.CurrentDir(), nFileOp, SelectionList, szViewMask, win.Confirmation(),
+                           std::move(hListed));
         dlg.Execute();
     }
     // Whatever happened in the dialog: the list shows the directory as it is now.
@@ -110,6 +115,8 @@ void RemoveEmptyDirectory(DMainWindow& win)
 {
     const int row = win.TreePane()->GetSelIndex();
     if (row < 0)
+        return;
+    if (!win.HoldListedDirectory())
         return;
     const std::string dir = win.CurrentDir();
     if (WinMessageBox(HWND_DESKTOP, win.HWindow(), "Remove empty directory " + dir, "Confirm Delete", 0,

@@ -74,6 +74,24 @@ std::string LeftOutUnusableText(const std::vector<std::string>& unusableNames)
     return "These names hold a backslash and were left out:" + PathLines(unusableNames);
 }
 
+std::string ChangedSourcesText(const std::vector<std::string>& changedSources, const std::string& targetDir)
+{
+    if (changedSources.empty())
+        return {};
+    const std::string where = targetDir.empty() ? std::string("at the target") : "in " + targetDir;
+    if (changedSources.size() == 1)
+        return "The file " + changedSources[0] + " changed while it was being moved. It stays where it was, and its copy "
+               "stays " + where + "; compare them before you remove either.";
+    return "These files changed while they were being moved. Each stays where it was, and its copy stays " + where
+           + "; compare them before you remove either:" + PathLines(changedSources);
+}
+
+void ReportChangedSources(ASKER& asker, const std::vector<std::string>& changedSources)
+{
+    if (!changedSources.empty())
+        Ask(asker, ChangedSourcesText(changedSources, ""), "Changed During Move", MB_OK | MB_ICONEXCLAMATION);
+}
+
 void ReportLeftOut(ASKER& asker, const OPLISTS& lists)
 {
     const ULONG style = MB_OK | MB_ICONEXCLAMATION;

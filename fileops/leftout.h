@@ -20,6 +20,14 @@ bool AskAboutLeftOut(ASKER& asker, const OPLISTS& lists);
 // Says it once more when the operation has run to its end.
 void ReportLeftOut(ASKER& asker, const OPLISTS& lists);
 
+// Names, once at the end of a move, the sources that changed while they
+// were moved (a program saved them anew after their copy was made): each
+// stays where it was, beside its copy. Nothing is shown for none.
+void ReportChangedSources(ASKER& asker, const std::vector<std::string>& changedSources);
+// The same for a report that names them beside other things: the sources
+// of a move into targetDir; empty for none.
+std::string ChangedSourcesText(const std::vector<std::string>& changedSources, const std::string& targetDir);
+
 // The texts of ReportLeftOut for these lists, for a report that names them
 // beside other things; empty where a list is empty.
 std::string LeftOutUnreadableText(const std::vector<std::string>& unreadableDirs);

@@ -142,9 +142,10 @@ void MergeIntoLists(OPLISTS& lists, MET&& met)
     }
 }
 
-// The lists of a selection; directories read at once or left deferred.
-bool Build(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
-           const std::string& fileMask, const std::string& baseDir, bool bDefer)
+// The lists of a selection below the held base; directories read at once
+// or left deferred.
+bool Build(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const HHELD& hBase,
+           const std::string& sourceDir, const std::string& fileMask, const std::string& baseDir, bool bDefer)
 {
     ClearOperationLists(lists);
     lists.szBase = baseDir;
@@ -154,9 +155,7 @@ bool Build(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::
     std::string prefix;
     if (sourceDir.size() > baseDir.size() && sourceDir.compare(0, baseDir.size(), baseDir) == 0)
         prefix = sourceDir.substr(baseDir.size());
-    // The names of the selection were read from the disk: held exactly.
-    if (DosHoldDirectory(baseDir, HOLD_EXACT, &lists.OpSourceDir) != NO_ERROR)
-        lists.OpSourceDir.reset();
+    lists.OpSourceDir = hBase;
 
     MET met;
     bool holdsFile = false;
@@ -198,10 +197,31 @@ void ClearOperationLists(OPLISTS& lists)
     lists.pfCancel = pfCancel;
 }
 
+namespace {
+
+// The names of the selection were read from the disk: held exactly.
+HHELD HoldBase(const std::string& baseDir)
+{
+    HHELD hBase;
+    if (DosHoldDirectory(baseDir, HOLD_EXACT, &hBase) != NO_ERROR)
+        hBase.reset();
+    return hBase;
+}
+
+}  // namespace
+
 ULONG BuildOperationLists(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
                           const std::string& fileMask, const std::string& baseDir)
 {
-    Build(lists, selection, sourceDir, fileMask, baseDir, false);
+    Build(lists, selection, HoldBase(baseDir), sourceDir, fileMask, baseDir, false);
+    return ULONG(lists.OpFileList.size());
+}
+
+ULONG BuildOperationListsAt(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const HHELD& hSource,
+                            const std::string& fileMask)
+{
+    const std::string& dir = DosHeldPath(hSource);
+    Build(lists, selection, hSource, dir, fileMask, dir, false);
     return ULONG(lists.OpFileList.size());
 }
 
@@ -209,7 +229,14 @@ bool BuildOperationListsDeferred(OPLISTS& lists, const std::vector<FILEENTRY*>& 
                                  const std::string& sourceDir, const std::string& fileMask,
                                  const std::string& baseDir)
 {
-    return Build(lists, selection, sourceDir, fileMask, baseDir, true);
+    return Build(lists, selection, HoldBase(baseDir), sourceDir, fileMask, baseDir, true);
+}
+
+bool BuildOperationListsDeferredAt(OPLISTS& lists, const std::vector<FILEENTRY*>& selection,
+                                   const HHELD& hSource, const std::string& fileMask)
+{
+    const std::string& dir = DosHeldPath(hSource);
+    return Build(lists, selection, hSource, dir, fileMask, dir, true);
 }
 
 void ExpandDeferredDirectory(OPLISTS& lists, const std::string& rel)

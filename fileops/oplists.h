@@ -75,6 +75,13 @@ void ClearOperationLists(OPLISTS& lists);
 ULONG BuildOperationLists(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const std::string& sourceDir,
                           const std::string& fileMask, const std::string& baseDir);
 
+// The same lists for the entries of the held directory hSource (its path
+// is the source and base directory), read beneath it: no path is looked
+// up again, so the lists name what lies in the directory the selection
+// was read from.
+ULONG BuildOperationListsAt(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const HHELD& hSource,
+                            const std::string& fileMask);
+
 // The lists for a move that asks no question before it runs: the subtrees
 // of selected directories are read only as far as it takes to find a file
 // (a selection of empty directories is still refused) and are left in
@@ -84,6 +91,8 @@ ULONG BuildOperationLists(OPLISTS& lists, const std::vector<FILEENTRY*>& selecti
 bool BuildOperationListsDeferred(OPLISTS& lists, const std::vector<FILEENTRY*>& selection,
                                  const std::string& sourceDir, const std::string& fileMask,
                                  const std::string& baseDir);
+bool BuildOperationListsDeferredAt(OPLISTS& lists, const std::vector<FILEENTRY*>& selection,
+                                   const HHELD& hSource, const std::string& fileMask);
 // Reads the deferred directory rel (or all of them): afterwards the lists
 // hold its subtree as BuildOperationLists would have, in order.
 void ExpandDeferredDirectory(OPLISTS& lists, const std::string& rel);

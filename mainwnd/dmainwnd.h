@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mainwnd/framestate.h"
+#include "platform/filesys/dosfile.h"
 #include "platform/pm/pmwin.h"
 
 class TListBox;
@@ -31,6 +32,13 @@ public:
     virtual const std::string& CurrentDir() const = 0;
     virtual bool FileListEmpty() const = 0;
     virtual VIEWSETTINGS& View() = 0;
+    // The directory the file list shows, held, for an operation that starts
+    // from the list: every one holds it first and works beneath what it
+    // returns. When the path no longer leads to the directory the list was
+    // read from (a file system was mounted or unmounted there, another
+    // directory took its place), the user is told, the list is read again,
+    // and the result is null: nothing may be done, the selection is gone.
+    virtual HHELD HoldListedDirectory() = 0;
 
     // The selection: CollectSelection rebuilds SelectionList from the file
     // list and returns its size; CountSelectedFiles takes the pane's count

@@ -26,7 +26,7 @@ FILEENTRY* FILEENTRYLIST::Add(FILEENTRY&& entry)
 }
 
 FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
-                            bool includeHiddenSystem, LONG sortKey)
+                            bool includeHiddenSystem, LONG sortKey, DIRIDENTITY* pListed)
 {
     FILEENTRYLIST list;
     // System alone hides nothing: Linux gives the bit no meaning, and a file
@@ -54,7 +54,7 @@ FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
             list.Add(MakeFileEntry(std::move(f), isDirectory));
         } catch (const std::bad_alloc&) {
         }
-    });
+    }, pListed);
     if (rc != NO_ERROR)
         return FILEENTRYLIST();
 

@@ -53,5 +53,8 @@ private:
 // that match mask (names beginning with "." included), each group ordered by
 // sortKey. Hidden and system entries only when includeHiddenSystem. A
 // directory that cannot be read gives an empty list; no error is reported.
+// *pListed, when given, receives the identity of the directory that was
+// read (not valid when none was).
+struct DIRIDENTITY;
 FILEENTRYLIST ListDirectory(const std::string& path, const std::string& mask,
-                            bool includeHiddenSystem, LONG sortKey);
+                            bool includeHiddenSystem, LONG sortKey, DIRIDENTITY* pListed = nullptr);

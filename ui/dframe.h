@@ -156,6 +156,7 @@ public:
     TWindow& Window() override { return *this; }
     const std::string& CurrentDir() const override { return current.szCurrentDir; }
     bool FileListEmpty() const override { return current.bFileListEmpty != 0; }
+    HHELD HoldListedDirectory() override;
     VIEWSETTINGS& View() override { return view; }
     DRAGSTATE& DragState() override { return drag; }
     const LAYOUTVALUES& Layout() const override { return layout; }
@@ -249,6 +250,9 @@ private:
     // The records the file rows point at, one list per fill, let go of
     // together when the rows go.
     std::vector<FILEENTRYLIST> fileRecords;
+    // The directory the rows were read from, whatever its path leads to
+    // now (not valid while the list shows nothing read).
+    DIRIDENTITY listedDir;
 
     // The selection as last counted, kept up to date row by row so that
     // selecting every row in turn costs one step per row.

@@ -37,7 +37,7 @@ FILEENTRY* EntryOf(const CustomListBox* pLB, int row)
 bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool includeHiddenSystem,
                           LONG sortKey)
 {
-    FILEENTRYLIST entries = ListDirectory(path, mask, includeHiddenSystem, sortKey);
+    FILEENTRYLIST entries = ListDirectory(path, mask, includeHiddenSystem, sortKey, &listedDir);
     {
         SuspendRedraw hold(pFilesLB);
         // The rows point at the records; the records stay with their list.
@@ -51,6 +51,27 @@ bool DFrame::FillFileRows(const std::string& path, const std::string& mask, bool
     return true;
 }
 
+HHELD DFrame::HoldListedDirectory()
+{
+    // Resolved as the fill resolved it; the identity decides. A list that
+    // read nothing (the directory could not be read) names nothing that
+    // could be mistaken.
+    const std::string dir = current.szCurrentDir;
+    HHELD hDir;
+    if (DosHoldDirectory(dir, HOLD_TYPED, &hDir) == NO_ERROR
+        && (!listedDir.fValid || DosHeldIdentity(hDir) == listedDir))
+        return hDir;
+    // The rows may name other files there, or files that were never shown:
+    // acting on them could remove what the user never saw.
+    WinMessageBox(HWND_DESKTOP, HWindow(),
+                  "The directory " + dir
+                      + " is no longer the one the list shows: it was removed or replaced, or a file system was "
+                        "mounted or unmounted there. Nothing was done; the list now shows what is there.",
+                  "Directory Changed", 0, MB_OK | MB_ICONEXCLAMATION);
+    FillFileList();
+    return nullptr;
+}
+
 void DFrame::ClearFileRows()
 {
     if (!pFilesLB)
@@ -59,6 +80,7 @@ void DFrame::ClearFileRows()
     // The records go in one pass over their blocks; nothing may point at
     // them any more.
     fileRecords.clear();
+    listedDir = DIRIDENTITY{};
     SelectionList.clear();
     nCountedSel = 0;
     cbCountedSel = 0;

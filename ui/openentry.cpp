@@ -48,6 +48,10 @@ void DFrame::OpenEntry()
     // action works on copies.
     const FILEENTRY entry = *pEntry;
     const std::string currentDir = current.szCurrentDir;
+    // The entry is opened or entered by its name in the listed directory:
+    // the name must still lead to what the row shows.
+    if (!HoldListedDirectory())
+        return;
 
     if (entry.kind == KIND_DIRECTORY) {
         const int treeRow = pTreeLB->GetSelIndex();

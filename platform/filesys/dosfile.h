@@ -75,6 +75,22 @@ APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pE
 // directory is read to its end before the first entry is handed out: one
 // that fails to read hands out nothing.
 APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit);
+// What a directory is whatever name reaches it: its device and inode. A
+// mount that comes or goes on its path, or another directory put in its
+// place, gives the path another identity.
+struct DIRIDENTITY {
+    bool fValid = false;  // false: nothing was read
+    ULONGLONG device = 0;
+    ULONGLONG inode = 0;
+};
+inline bool operator==(const DIRIDENTITY& a, const DIRIDENTITY& b)
+{
+    return a.fValid == b.fValid && a.device == b.device && a.inode == b.inode;
+}
+// The same read; *pRead receives the identity of the directory that was
+// read, taken from the descriptor the entries came from.
+APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit,
+                        DIRIDENTITY* pRead);
 bool DosEntryMatches(const FILEFINDBUF3& entry, const std::string& pszPattern, ULONG flAttribute);
 // The wildcard rule alone: name against a pattern of one component.
 bool DosWildcardMatch(const std::string& name, const std::string& pattern);
@@ -198,6 +214,8 @@ constexpr ULONG HOLD_TYPED = 0x1;  // typed text: a unique case-insensitive matc
 APIRET DosHoldDirectory(const std::string& pszDir, ULONG flHold, HHELD* phHeld);
 // The OS/2 path the directory was held under.
 const std::string& DosHeldPath(const HHELD& hDir);
+// The identity of the held directory.
+DIRIDENTITY DosHeldIdentity(const HHELD& hDir);
 // Both held directories lie on one file system (a rename between them can
 // work; a bind mount may still refuse it, which the caller must expect).
 bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB);

@@ -692,6 +692,14 @@ APIRET DosReadDirectory(const std::string& pszDir, std::vector<FILEFINDBUF3>* pE
 
 APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit)
 {
+    return DosReadDirectory(pszDir, visit, nullptr);
+}
+
+APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILEFINDBUF3&)>& visit,
+                        DIRIDENTITY* pRead)
+{
+    if (pRead)
+        *pRead = DIRIDENTITY{};
     RESOLVED dir;
     APIRET rc = ResolvePath(pszDir, false, &dir);
     if (rc != NO_ERROR)
@@ -699,6 +707,8 @@ APIRET DosReadDirectory(const std::string& pszDir, const std::function<void(FILE
     int fd = ::open(dir.linuxPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return ERROR_PATH_NOT_FOUND;
+    if (struct stat st; pRead && ::fstat(fd, &st) == 0)
+        *pRead = {true, ULONGLONG(st.st_dev), ULONGLONG(st.st_ino)};
     // The names one after another, each with its NUL: a million names of
     // about 17 bytes take 26 MB here and 54 MB as strings. All of them are
     // read before the first entry is handed out, so a directory that fails

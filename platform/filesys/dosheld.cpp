@@ -34,6 +34,7 @@ struct HELDDIR {
     char drive = 0;
     filesys::FDREF root;
     dev_t dev = 0;
+    ino_t ino = 0;
     std::string lastName;  // of the held directory itself, for its attributes
     // Directories below it opened lately: a copy walks the files of one
     // directory after another, so one open per directory serves all its
@@ -259,6 +260,7 @@ APIRET DosHoldDirectory(const std::string& pszDir, ULONG flHold, HHELD* phHeld)
     if (::fstat(fd, &st) != 0)
         return ERROR_PATH_NOT_FOUND;
     held->dev = st.st_dev;
+    held->ino = st.st_ino;
     held->os2Path = pszDir;
     held->drive = dir.drive;
     if (!dir.components.empty())
@@ -270,6 +272,11 @@ APIRET DosHoldDirectory(const std::string& pszDir, ULONG flHold, HHELD* phHeld)
 const std::string& DosHeldPath(const HHELD& hDir)
 {
     return hDir->os2Path;
+}
+
+DIRIDENTITY DosHeldIdentity(const HHELD& hDir)
+{
+    return {true, ULONGLONG(hDir->dev), ULONGLONG(hDir->ino)};
 }
 
 bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB)

@@ -40,18 +40,7 @@ protected:
     // The command must open no dialog.
     void CommandWithoutDialog(USHORT id)
     {
-        bool bRan = false;
-        TDialog::QueueTestScript([&](TDialog& d) {
-            bRan = true;
-            d.Press(DID_CANCEL);
-        });
-        Command(id);
-        EXPECT_FALSE(bRan) << "command " << id << " opened a dialog";
-        if (TDialog::PendingTestScripts() > 0) {
-            std::string unused;
-            DSelFilesDlg drain(nullptr, &unused);
-            drain.Execute();
-        }
+        EXPECT_TRUE(CommandOpensNoDialog(id)) << "command " << id << " opened a dialog";
     }
 
     std::set<std::string> Listed() const

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <filesystem>
+
 #include "dnd/dragconv.h"
 #include "dnd/internaldrag.h"
 #include "platform/drag/pmclose.h"
@@ -163,6 +165,38 @@ TEST_F(FileDragTest, DropsThatCannotBeCarriedOutSayWhyAndChangeNothing)
     EXPECT_FALSE(dir.exists("DEST/EMPTY"));
     EXPECT_TRUE(dir.exists("SRC/A.TXT"));
     EXPECT_EQ(-1, main->drag.rclDrag.xLeft);
+}
+
+// A drag from a list whose directory was replaced since it was read: the
+// drop on the tree and the hand-over to other applications do nothing but
+// say so, and the list shows the directory that is there now.
+TEST_F(FileDragTest, DragsFromAListWhoseDirectoryWasReplacedDoNothing)
+{
+    const auto replace = [&] {
+        std::filesystem::rename(dir.path("SRC"), dir.path("SRC.OLD"));
+        dir.createFile("SRC/A.TXT", "the replacement");
+    };
+    SelectFiles({"A.TXT"});
+    replace();
+    boxes->expect("Directory Changed", MBID_OK);
+    DragOnto("DEST", false, false);
+    EXPECT_FALSE(dir.exists("DEST/A.TXT"));
+    EXPECT_EQ(std::string(600, 'a'), dir.read("SRC.OLD/A.TXT"));
+    EXPECT_EQ(-1, FileRow("B.TXT"));
+
+    std::filesystem::remove_all(dir.path("SRC"));
+    std::filesystem::rename(dir.path("SRC.OLD"), dir.path("SRC"));
+    SelectTreeRow(TreeRow("DEST"));
+    SelectTreeRow(TreeRow("SRC"));
+    SelectFiles({"A.TXT"});
+    replace();
+    Press(FileClient(), TWindow::BUTTON2, FilePaneBlank());
+    boxes->expect("Directory Changed", MBID_OK);
+    Move(MainWidget(), QPoint(-30, 50));
+    EXPECT_EQ(0, DragConversations);
+    EXPECT_EQ(-1, FileRow("B.TXT"));
+    Release(MainWidget(), TWindow::BUTTON2, QPoint(-30, 50));
+    EXPECT_EQ(0, main->drag.bFileDrag);
 }
 
 // Regression: a drop that ends at a box left the status bar blank (the drop

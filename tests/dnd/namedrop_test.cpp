@@ -15,6 +15,7 @@
 
 #include "dnd/droptarget.h"
 #include "fileops/confirm.h"
+#include "platform/filesys/faultinject.h"
 
 namespace {
 
@@ -279,6 +280,32 @@ TEST_F(NamedDropTest, ItemsOfOneNameFromTwoDirectoriesNeverReplaceEachOther)
     Drop({dir.path("d/X.TXT"), dir.path("e/X.TXT")}, DO_COPY);
     EXPECT_EQ("These files were not copied to C:\\DEST:\n    X.TXT", Report(false));
     EXPECT_EQ("first", dir.read("DEST/X.TXT"));
+}
+
+// A file the source application saves anew while the drop moves it across
+// file systems stays where it was, beside its copy, and the end report
+// says why instead of calling it a removal that failed.
+TEST_F(NamedDropTest, AMovedFileSavedAnewMeanwhileIsNamedAsChanged)
+{
+    const std::string from = Source(true);
+    if (from.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    WriteFile(from + "/PROJ/doc.txt", "older");
+    WriteFile(from + "/PROJ/other.txt", "o");
+    const std::string doc = from + "/PROJ/doc.txt";
+    DosInjectAfterEachCopy([doc](const std::string& copied) {
+        if (copied == "doc.txt")
+            WriteFile(doc, "newer");
+    });
+    boxes->expect("Can't Move Dropped Files", MBID_OK);
+    Drop({from + "/PROJ"}, DO_MOVE);
+    DosClearInjectedFaults();
+    EXPECT_EQ("The file PROJ\\doc.txt changed while it was being moved. It stays where it was, and its copy stays in "
+              "C:\\DEST; compare them before you remove either.",
+              Report(true));
+    EXPECT_EQ("newer", ReadFile(doc));
+    EXPECT_EQ("older", ReadFile(dir.path("DEST/PROJ/doc.txt")));
+    EXPECT_FALSE(fs::exists(from + "/PROJ/other.txt"));
 }
 
 // Names a path here can not hold are told before, as the file operations

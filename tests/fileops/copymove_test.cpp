@@ -342,27 +342,34 @@ TEST_F(CopyMoveTest, ANewcomerInADirectoryTheCopyMadeIsNeverReplaced)
     EXPECT_EQ("c", tree.read("T/D/C.TXT"));
 }
 
-// A program saves a newer version of a file (a new file renamed over the
-// old) while a move across file systems copies it. The source was removed
-// by name afterwards, and the newer version with it: it stays now, in the
-// dialog's move and in the run of a drop alike, and the copy stays too.
-TEST_F(CopyMoveTest, AMoveAcrossFileSystemsKeepsASourceSavedAnewMeanwhile)
+// A program saves a newer version of files (a new file renamed over the
+// old) while a move across file systems copies them. The sources were
+// removed by name afterwards, and the newer versions with them: they stay
+// now, beside their copies, in the dialog's move and in the run of a drop
+// alike. The dialog names them once at the end, twenty at most, instead of
+// a box per file that blamed another process.
+TEST_F(CopyMoveTest, AMoveAcrossFileSystemsKeepsSourcesSavedAnewMeanwhileAndNamesThemAtTheEnd)
 {
     const std::string other = tree.mapOtherFileSystem('D');
     if (other.empty())
         GTEST_SKIP() << "no second file system to move across";
-    const std::string path = tree.path("S/P/DOC.TXT");
-    auto saveNewerVersion = [path](const std::string& copied) {
-        if (copied != "DOC.TXT")
+    const int nSaved = 22;
+    std::vector<std::string> saved;  // in list order
+    for (int i = 0; i < nSaved; ++i)
+        saved.push_back("DOC" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT");
+    const std::string dir = tree.path("S/P");
+    auto saveNewerVersion = [dir](const std::string& copied) {
+        if (copied.rfind("DOC", 0) != 0)
             return;
-        std::ofstream(path + ".new", std::ios::binary) << "newer";
-        std::rename((path + ".new").c_str(), path.c_str());
+        std::ofstream(dir + "/" + copied + ".new", std::ios::binary) << "newer";
+        std::rename((dir + "/" + copied + ".new").c_str(), (dir + "/" + copied).c_str());
     };
     Selection sel;
     sel.dir("P");
     for (const bool bDrop : {false, true}) {
         SCOPED_TRACE(bDrop ? "drop" : "dialog");
-        tree.createFile("S/P/DOC.TXT", "older");
+        for (const std::string& name : saved)
+            tree.createFile("S/P/" + name, "older");
         tree.createFile("S/P/OTHER.TXT", "other");
         DosInjectAfterEachCopy(saveNewerVersion);
         BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
@@ -372,24 +379,57 @@ TEST_F(CopyMoveTest, AMoveAcrossFileSystemsKeepsASourceSavedAnewMeanwhile)
             AGREEDCOPY agreed;
             ScriptedAsker none;
             ASSERT_EQ(COPYMOVE_DONE, AgreeCopyMove(none, flags, false, lists, hTarget, &agreed));
-            std::vector<std::string> notCopied, notRemoved;
-            RunAgreedCopyMove(agreed, &notCopied, &notRemoved);
+            std::vector<std::string> notCopied, notRemoved, changed;
+            RunAgreedCopyMove(agreed, &notCopied, &notRemoved, nullptr, &changed);
             EXPECT_TRUE(notCopied.empty());
-            EXPECT_EQ(std::vector<std::string>{"P\\DOC.TXT"}, notRemoved);
+            EXPECT_TRUE(notRemoved.empty());
+            std::vector<std::string> expected;
+            for (const std::string& name : saved)
+                expected.push_back("P\\" + name);
+            EXPECT_EQ(expected, changed);
         } else {
             ScriptedAsker boxes;
-            boxes.expect("Can't Remove Source File", MBID_OK);
+            boxes.expect("Changed During Move", MBID_OK);
             EXPECT_TRUE(RunRequest(Request(CM_MOVE, "C:\\S", "D:")));
+            std::string text = "These files changed while they were being moved. Each stays where it was, and its "
+                               "copy stays at the target; compare them before you remove either:";
+            for (int i = 0; i < 20; ++i)
+                text += "\n    C:\\S\\P\\" + saved[i];
+            text += "\n    and 2 more";
+            ASSERT_EQ(1u, boxes.shown().size());
+            EXPECT_EQ(text, boxes.shown().at(0).text);
+            EXPECT_EQ(MB_OK | MB_ICONEXCLAMATION, boxes.shown().at(0).flStyle);
         }
         ClearOperationLists(lists);
-        EXPECT_EQ("newer", tree.read("S/P/DOC.TXT"));
+        for (const std::string& name : saved) {
+            EXPECT_EQ("newer", tree.read("S/P/" + name)) << name;
+            std::ifstream copied(other + "/P/" + name);
+            EXPECT_EQ("older", std::string(std::istreambuf_iterator<char>(copied), {})) << name;
+        }
         EXPECT_FALSE(tree.exists("S/P/OTHER.TXT"));
-        std::ifstream copied(other + "/P/DOC.TXT");
-        EXPECT_EQ("older", std::string(std::istreambuf_iterator<char>(copied), {}));
         std::filesystem::remove_all(tree.path("S/P"));
         std::filesystem::remove_all(other + "/P");
         DosClearInjectedFaults();
     }
+}
+
+// One file moved by itself says it the same way.
+TEST_F(CopyMoveTest, AFileMovedAloneThatChangedMeanwhileIsNamedOnce)
+{
+    const std::string other = tree.mapOtherFileSystem('D');
+    if (other.empty())
+        GTEST_SKIP() << "no second file system to move across";
+    const std::string path = tree.path("S/A.TXT");
+    tree.createFile("S/A.TXT", "older");
+    DosInjectAfterEachCopy([path](const std::string&) { std::ofstream(path, std::ios::app) << " and newer"; });
+    ScriptedAsker boxes;
+    boxes.expect("Changed During Move", MBID_OK);
+    EXPECT_EQ(COPYMOVE_NOT_DONE, CopyMoveFile(boxes, flags, "D:\\A.TXT", "C:\\S\\A.TXT", false));
+    DosClearInjectedFaults();
+    EXPECT_EQ("The file C:\\S\\A.TXT changed while it was being moved. It stays where it was, and its copy stays "
+              "at the target; compare them before you remove either.",
+              boxes.shown().at(0).text);
+    EXPECT_EQ("older and newer", tree.read("S/A.TXT"));
 }
 
 TEST_F(CopyMoveTest, AMoveKeepsBothWhenTheSourceCannotBeRemoved)

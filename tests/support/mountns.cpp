@@ -66,3 +66,15 @@ bool ScopedTmpfs::unmount()
     path_.clear();
     return true;
 }
+
+bool ScopedTmpfs::detach()
+{
+    if (path_.empty())
+        return true;
+    if (::umount2(path_.c_str(), MNT_DETACH) != 0) {
+        error_ = std::strerror(errno);
+        return false;
+    }
+    path_.clear();
+    return true;
+}

@@ -26,6 +26,9 @@ public:
     const std::string& error() const { return error_; }
     // Unmounts now; false (with error()) when the kernel refused.
     bool unmount();
+    // Detaches it now, as umount -l does: it goes from the path at once,
+    // and whoever still holds something in it keeps that.
+    bool detach();
 
 private:
     std::string path_;

@@ -15,6 +15,7 @@
 
 #include "platform/filesys/dosfile.h"
 #include "platform/filesys/filesys_p.h"
+#include "platform/pm/pmdlg.h"
 #include "resources/cmids.h"
 #include "tests/support/mountns.h"
 
@@ -172,6 +173,37 @@ TEST_F(RemountTest, TheCurrentDriveUnmountedLeavesTheRunOnC)
     ASSERT_EQ(DosQueryCurrentDisk(&disk, &logical), NO_ERROR);
     EXPECT_EQ(disk, 3u);
     EXPECT_EQ(DosQueryCurrentDir(0, &current), NO_ERROR);
+}
+
+// A listing that outlived its mount: after a lazy unmount of the listed
+// drive the path leads to the directory beneath the mount point, whose
+// file of the same name was never shown. Del must not remove it.
+TEST_F(RemountTest, DelAfterTheListedDriveWasDetachedRemovesNothingAndSaysSo)
+{
+    if (!g_noNamespace.empty())
+        GTEST_SKIP() << "can not mount here (" << g_noNamespace << ")";
+    const std::string hidden(57, 'h');
+    dir.createFile("stick/DATA.TXT", hidden);
+    ScopedTmpfs stick(dir.path("stick"));
+    ASSERT_TRUE(stick.mounted()) << stick.error();
+    dir.createFile("stick/DATA.TXT", std::string(32, 's'));
+    ASSERT_TRUE(DrvSetMap("C=" + dir.root() + ";D=" + dir.path("stick")));
+    Start();
+    SelectTreeRow(TreeRow("D:"));
+    ASSERT_EQ(main->CurrentDir(), "D:");
+    ASSERT_GE(FileRow("DATA.TXT"), 0);
+    ASSERT_EQ(FileEntryAt(FileRow("DATA.TXT"))->size, 32u);
+    main->FilePane()->SetSel(FileRow("DATA.TXT"), true);
+
+    ASSERT_TRUE(stick.detach()) << stick.error();
+    // No question stands between OK and the engine.
+    main->Confirmation() = CONFIRMFLAGS{0, 0, 0, 0};
+    boxes->expect("Directory Changed", MBID_OK);
+    EXPECT_TRUE(CommandOpensNoDialog(CM_DELETE, [](TDialog& d) { d.Press(DID_OK); }));
+    EXPECT_EQ(dir.read("stick/DATA.TXT"), hidden);
+    // The list shows what the drive holds now.
+    ASSERT_GE(FileRow("DATA.TXT"), 0);
+    EXPECT_EQ(FileEntryAt(FileRow("DATA.TXT"))->size, 57u);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <QMenu>
 #include <QTest>
 
+#include "dialogs/dselfilesdlg.h"
 #include "platform/filesys/dosfile.h"
+#include "platform/pm/pmdlg.h"
 #include "platform/pm/pmmenu.h"
+#include "platform/toolkit/tdialog.h"
 #include "platform/toolkit/ttextgadget.h"
 #include "ui/dapp.h"
 
@@ -102,6 +105,22 @@ bool ShellTest::MenuEnabledAfterOpening(const char* pulldown, USHORT id)
 void ShellTest::Command(USHORT id)
 {
     WinSendMsg(main->HWindow(), WM_COMMAND, MPFROMSHORT(id), MPFROMSHORT(CMDSRC_MENU));
+}
+
+bool ShellTest::CommandOpensNoDialog(USHORT id, std::function<void(TDialog&)> ifOpened)
+{
+    if (!ifOpened)
+        ifOpened = [](TDialog& d) { d.Press(DID_CANCEL); };
+    TDialog::QueueTestScript(std::move(ifOpened));
+    Command(id);
+    const bool bOpened = TDialog::PendingTestScripts() == 0;
+    // The script not used must not reach the next dialog of the test.
+    if (!bOpened) {
+        std::string unused;
+        DSelFilesDlg drain(nullptr, &unused);
+        drain.Execute();
+    }
+    return !bOpened;
 }
 
 QImage ShellTest::GrabPane(CustomListBox* pane) const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/toolkit/tdialog.h"
 #include "tests/support/responder.h"
 #include "tests/support/testdir.h"
 #include "tests/support/waitfor.h"
@@ -41,6 +42,9 @@ protected:
     // Opens the pull-down (its enable rules run) and reads the item's state.
     bool MenuEnabledAfterOpening(const char* pulldown, USHORT id);
     void Command(USHORT id);
+    // Runs the command; false when it opened a dialog, which the user then
+    // drives as ifOpened does (cancelled unless given).
+    bool CommandOpensNoDialog(USHORT id, std::function<void(TDialog&)> ifOpened = {});
     QImage GrabPane(CustomListBox* pane) const;
 
     TestDir dir;

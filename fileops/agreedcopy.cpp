@@ -200,6 +200,7 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
         job.relSource = job.relTarget = agreed.files[i].rel;
         job.bKnownPlain = IsPlainFile(agreed.files[i].attributes);
         job.bReplace = agreed.files[i].bReplace;
+        job.bRemovedLater = !agreed.bCopy;
         return job;
     };
     // Renames are done at once on this thread; the workers copy, a bounded

@@ -1,10 +1,7 @@
 #include "fileops/copyjob_p.h"
 
-#include <sched.h>
-
-#include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <vector>
 
 #include "fileops/confirm.h"
 #include "fileops/copymove.h"
@@ -12,12 +9,6 @@
 #include "fileops/filetool_p.h"
 #include "fileops/oplists.h"
 #include "fileops/overwrite.h"
-
-namespace {
-
-std::atomic<int> g_copyThreads{-1};
-
-}  // namespace
 
 bool FoundFile(const HHELD& hDir, const std::string& rel, FILESTATUS3* pInfo)
 {
@@ -59,9 +50,10 @@ void RunCopyJob(HELDPAIR& held, COPYJOB* pJob)
     // The copy service refuses a copy onto the same file (device and
     // inode), so a move onto itself never reaches the delete below.
     ClearFileError();
-    pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget,
-                         (pJob->bReplace ? DCPY_EXISTING : 0) | DCPY_FAILEAS, &held.links, &pJob->copied,
-                         &held.watch);
+    // Only a move needs the state of the source the copy holds.
+    const ULONG option = pJob->bFreshTarget ? DCPY_NEW_TARGET : pJob->bReplace ? DCPY_EXISTING : 0;
+    pJob->rc = DosCopyAt(held.hSource, pJob->relSource, held.hTarget, pJob->relTarget, option | DCPY_FAILEAS,
+                         &held.links, pJob->bCopy && !pJob->bRemovedLater ? nullptr : &pJob->copied, &held.watch);
     pJob->err = pJob->rc == NO_ERROR ? 0 : FailureError(pJob->rc);
     if (pJob->rc != NO_ERROR || pJob->bCopy)
         return;
@@ -126,83 +118,19 @@ std::string ParentOf(const std::string& rel)
     return slash == std::string::npos ? std::string() : rel.substr(0, slash);
 }
 
-bool COPYPOOL::Start(unsigned nThreads)
+COPYPOOL::COPYPOOL(HELDPAIR& held)
+    : pool_([&held](POOLJOB* pJob) {
+          auto* pCopy = static_cast<COPYJOB*>(pJob);
+          if (held.watch.pfCancel && held.watch.pfCancel->load(std::memory_order_relaxed))
+              pCopy->rc = ERROR_INTERRUPT;
+          else
+              RunCopyJob(held, pCopy);
+      })
 {
-    try {
-        for (unsigned i = 0; i < nThreads; ++i)
-            threads_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-    }
-    return !threads_.empty();
 }
 
-COPYPOOL::~COPYPOOL()
+void COPYPOOL::Submit(COPYJOB* const* ppJobs, std::size_t cJobs)
 {
-    {
-        std::lock_guard guard(lock_);
-        stop_ = true;
-        queue_.clear();
-    }
-    workAvailable_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
-}
-
-void COPYPOOL::Submit(COPYJOB* pJob)
-{
-    {
-        std::lock_guard guard(lock_);
-        queue_.push_back(pJob);
-    }
-    workAvailable_.notify_one();
-}
-
-void COPYPOOL::Wait(const COPYJOB* pJob)
-{
-    std::unique_lock guard(lock_);
-    jobDone_.wait(guard, [&] { return done_.count(pJob) != 0; });
-    done_.erase(pJob);
-}
-
-void COPYPOOL::Work()
-{
-    std::unique_lock guard(lock_);
-    for (;;) {
-        workAvailable_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty())
-            return;
-        COPYJOB* pJob = queue_.front();
-        queue_.pop_front();
-        guard.unlock();
-        if (held_.watch.pfCancel && held_.watch.pfCancel->load(std::memory_order_relaxed))
-            pJob->rc = ERROR_INTERRUPT;
-        else
-            RunCopyJob(held_, pJob);
-        guard.lock();
-        done_.insert(pJob);
-        jobDone_.notify_all();
-    }
-}
-
-void SetCopyThreadsForTests(int nThreads)
-{
-    g_copyThreads = nThreads;
-}
-
-// The processors this process may run on, not those of the machine (a
-// process pinned to one processor copies faster alone than with four
-// threads taking turns on it).
-unsigned CopyThreads()
-{
-    const int forced = g_copyThreads.load();
-    if (forced >= 0)
-        return unsigned(forced);
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    const unsigned usable = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
-                                                                         : std::thread::hardware_concurrency();
-    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times
-    // cp -a, 4 threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the
-    // kernel's locks on the target directories take what the threads add.
-    return usable > 1 ? std::min(4u, usable) : 0u;
+    std::vector<POOLJOB*> jobs(ppJobs, ppJobs + cJobs);
+    pool_.Submit(jobs.data(), jobs.size());
 }

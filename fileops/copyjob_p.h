@@ -4,16 +4,12 @@
 // without a window.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <cstddef>
 #include <string>
-#include <thread>
-#include <unordered_set>
-#include <vector>
 
 #include "platform/asker.h"
 #include "fileops/confirm.h"
+#include "fileops/jobpool_p.h"
 #include "platform/filesys/dosfile.h"
 
 struct FILEOPBLOCK;
@@ -38,14 +34,21 @@ struct HELDPAIR {
 
 // One file of the operation: where it comes from and goes to, below the
 // held directories and as shown.
-struct COPYJOB {
+struct COPYJOB : POOLJOB {
     std::string relSource;
     std::string relTarget;
     bool bCopy = true;
+    // A copy whose source the caller removes afterwards (a move that copies
+    // everything first): the state of the source it holds is wanted.
+    bool bRemovedLater = false;
     bool bKnownPlain = false;  // the listing saw the source as a plain file
     // An existing target may be replaced. Off where nobody was asked: a
     // file that takes the target's name meanwhile is then never replaced.
     bool bReplace = true;
+    // The target lies in a directory this operation made, under a name it
+    // has not used there: it is not looked up, and an entry that takes the
+    // name meanwhile is never replaced.
+    bool bFreshTarget = false;
     APIRET rc = NO_ERROR;      // of the copy; ERROR_INTERRUPT when Cancel stopped it
     int err = 0;               // the system's error behind rc, for the reason shown
     FILESTAMP copied;          // the source as the copy saw it: a move removes only that
@@ -96,33 +99,16 @@ std::string ParentOf(const std::string& rel);
 // the tree operation shows the progress line, waits for that file's job and
 // shows its boxes, so the user sees exactly what a copy one file at a time
 // shows. The tree operation hands over only files that can raise no
-// question.
+// question. After Cancel a job not begun is not begun at all
+// (ERROR_INTERRUPT).
 class COPYPOOL {
 public:
-    explicit COPYPOOL(HELDPAIR& held) : held_(held) {}
-    // No thread: Start fails and the caller copies on its own thread.
-    bool Start(unsigned nThreads);
-    // Jobs not yet taken are dropped: an operation that ends early (a
-    // failure shown, a Cancel) must not copy or remove behind it. After
-    // Cancel a job not begun is not begun at all (ERROR_INTERRUPT).
-    ~COPYPOOL();
-
-    // The job stays where it is until Wait has returned for it.
-    void Submit(COPYJOB* pJob);
-    void Wait(const COPYJOB* pJob);
+    explicit COPYPOOL(HELDPAIR& held);
+    bool Start(unsigned nThreads) { return pool_.Start(nThreads); }
+    void Submit(COPYJOB* const* ppJobs, std::size_t cJobs);
+    void Submit(COPYJOB* pJob) { Submit(&pJob, 1); }
+    void Wait(const COPYJOB* pJob, const COPYJOB* pLater = nullptr) { pool_.Wait(pJob, pLater); }
 
 private:
-    void Work();
-
-    HELDPAIR& held_;
-    std::mutex lock_;
-    std::condition_variable workAvailable_;
-    std::condition_variable jobDone_;
-    std::deque<COPYJOB*> queue_;
-    std::unordered_set<const COPYJOB*> done_;
-    bool stop_ = false;
-    std::vector<std::thread> threads_;
+    JOBPOOL pool_;
 };
-
-// How many worker threads a tree copy may use (SetCopyThreadsForTests).
-unsigned CopyThreads();

@@ -137,7 +137,10 @@ private:
     enum NEXT { NEXT_FILE, NEXT_STOP, NEXT_CANCELLED };
     PLAN PlanFile(std::size_t i);
     void PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool);
-    NEXT TakeFile(PLAN& p, COPYPOOL* pPool);
+    // A job handed over after the one in hand that the wait for it may
+    // take in too, or null.
+    const COPYJOB* LaterJob(const std::deque<PLAN>& plans, std::size_t i) const;
+    NEXT TakeFile(PLAN& p, const COPYJOB* pLater, COPYPOOL* pPool);
     bool TakeTurns(std::size_t i, TURNS* pTurns);
     // The counts the window shows, for the lists as they stand now.
     void CountTotals();
@@ -198,8 +201,9 @@ bool TREEOP::MakeDirectory(std::size_t i)
     if (rc == NO_ERROR) {
         dirs_[i].created = created;
         // A move takes the files out of the source directory, which changes
-        // its last-write time: the time it had now is the one to keep.
-        dirs_[i].bTimesKnown = created && held_.hSource
+        // its last-write time: the time it had now is the one to keep. A
+        // copy leaves it as it is, so its times are read at the end.
+        dirs_[i].bTimesKnown = created && !bCopy_ && held_.hSource
             && DosQueryDirTimesAt(held_.hSource, rel, &dirs_[i].before) == NO_ERROR;
         if (created)
             freshNames_[rel];
@@ -341,6 +345,7 @@ TREEOP::PLAN TREEOP::PlanFile(std::size_t i)
     const std::string name = p.job.relTarget.substr(p.job.relTarget.rfind('\\') + 1);
     const auto fresh = freshNames_.find(ParentOf(p.job.relTarget));
     p.bMayExist = fresh == freshNames_.end() || !fresh->second.insert(name).second;
+    p.job.bFreshTarget = !p.bMayExist;
     return p;
 }
 
@@ -350,27 +355,48 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     // the window thread. Planning stops at a file that may raise a question
     // (a bad target name, a target that may exist) until the window thread
     // has dealt with it, so no job runs past a question or a Cancel.
+    // The window is filled again only once half of it is taken, and what
+    // was planned goes to the workers in one batch.
     constexpr std::size_t kWindow = 64;
     auto submittable = [](const PLAN& p) {
         return !p.bRenameFailed && !p.bKeepsName && !p.bMayExist && p.deciding == std::string::npos;
     };
     if (pPlans->empty())
         pPlans->push_back(PlanFile(i));
-    if (!pPool)
+    if (!pPool || (pPlans->size() > kWindow / 2 && pPlans->front().bSubmitted))
         return;
     while (i + pPlans->size() < lists_.OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
         pPlans->push_back(PlanFile(i + pPlans->size()));
+    std::vector<COPYJOB*> batch;
     for (PLAN& p : *pPlans) {
         if (!submittable(p))
             break;
         if (!p.bSubmitted) {
-            pPool->Submit(&p.job);
+            batch.push_back(&p.job);
             p.bSubmitted = true;
         }
     }
+    pPool->Submit(batch.data(), batch.size());
 }
 
-TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
+const COPYJOB* TREEOP::LaterJob(const std::deque<PLAN>& plans, std::size_t i) const
+{
+    // A few small files at most: the question or the progress line of the
+    // file in hand must not wait for a long copy behind it.
+    constexpr std::size_t kAhead = 8;
+    constexpr ULONGLONG kBytesAhead = ULONGLONG(1) << 20;
+    const COPYJOB* later = nullptr;
+    ULONGLONG bytes = 0;
+    for (std::size_t k = 1; k < kAhead && k < plans.size() && plans[k].bSubmitted; ++k) {
+        bytes += i + k < lists_.OpFileBytes.size() ? lists_.OpFileBytes[i + k] : kBytesAhead;
+        if (bytes >= kBytesAhead)
+            break;
+        later = &plans[k].job;
+    }
+    return later;
+}
+
+TREEOP::NEXT TREEOP::TakeFile(PLAN& p, const COPYJOB* pLater, COPYPOOL* pPool)
 {
     // Below a directory renamed whole or refused, or given its own name by
     // the pattern: nothing to do for the file itself, and nothing to ask.
@@ -384,7 +410,7 @@ TREEOP::NEXT TREEOP::TakeFile(PLAN& p, COPYPOOL* pPool)
     ShowProgress(op_, (bCopy_ ? "Copying to file " : "Moving file to ") + held_.targetDir + p.job.relTarget + "...");
     int result;
     if (p.bSubmitted) {
-        pPool->Wait(&p.job);
+        pPool->Wait(&p.job, pLater);
         result = ReportCopyJob(op_, held_, p.job);
     } else {
         result = CopyMoveOne(op_, held_, p.job, p.bMayExist);
@@ -453,7 +479,7 @@ bool TREEOP::RunFiles()
         if (i >= lists_.OpFileList.size())
             return true;
         PlanAhead(&plans, i, pPool);
-        switch (TakeFile(plans.front(), pPool)) {
+        switch (TakeFile(plans.front(), pPool ? LaterJob(plans, i) : nullptr, pPool)) {
         case NEXT_FILE:
             plans.pop_front();
             CountTaken(i);
@@ -468,13 +494,42 @@ bool TREEOP::RunFiles()
 
 void TREEOP::FinishDirectories()
 {
-    // Children first, so that the time of a parent is set after its last
-    // change; only what this operation made takes the source's attributes.
-    for (std::size_t i = lists_.OpDirList.size(); i-- > 0;) {
-        if (dirs_[i].state == DIR_MADE && dirs_[i].created && held_.hSource)
-            DosCopyDirAttributesAt(held_.hSource, lists_.OpDirList[i], held_.hTarget, lists_.OpDirList[i],
-                                   dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
+    // Only what this operation made takes the source's attributes. The
+    // files are all in place now, and the attributes of one directory
+    // change nothing of another (its parent's times included), so the
+    // workers set them in any order, in runs of directories.
+    if (!held_.hSource)
+        return;
+    auto finish = [this](std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            if (dirs_[i].state == DIR_MADE && dirs_[i].created)
+                DosCopyDirAttributesAt(held_.hSource, lists_.OpDirList[i], held_.hTarget, lists_.OpDirList[i],
+                                       dirs_[i].bTimesKnown ? &dirs_[i].before : nullptr);
+        }
+    };
+    struct DIRRUN : POOLJOB {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    constexpr std::size_t kRun = 32;
+    const std::size_t nDirs = lists_.OpDirList.size();
+    const unsigned nThreads = nDirs > kRun ? CopyThreads() : 0;
+    std::vector<DIRRUN> runs((nDirs + kRun - 1) / kRun);  // outlive the pool
+    JOBPOOL pool([&finish](POOLJOB* pJob) {
+        const auto* pRun = static_cast<const DIRRUN*>(pJob);
+        finish(pRun->first, pRun->count);
+    });
+    if (nThreads == 0 || !pool.Start(nThreads))
+        return finish(0, nDirs);
+    std::vector<POOLJOB*> jobs;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        runs[r].first = r * kRun;
+        runs[r].count = std::min(kRun, nDirs - runs[r].first);
+        jobs.push_back(&runs[r]);
     }
+    pool.Submit(jobs.data(), jobs.size());
+    for (const DIRRUN& run : runs)
+        pool.Wait(&run);
 }
 
 void TREEOP::CleanUp()

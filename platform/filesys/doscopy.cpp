@@ -44,9 +44,14 @@ FAULT g_writeFault;
 FAULT g_readFault;
 int g_fallbacks = 0;  // COPY_NO_* of the next copy
 std::function<void(const std::string&)> g_afterCopy;  // tests: after the data of each copy
+// Whether any of the above is set: the copies of an operation's workers
+// then need not take the lock in turn.
+std::atomic<bool> g_faultsArmed{false};
 
 void RunAfterCopyHook(const std::string& sourceName)
 {
+    if (!g_faultsArmed.load(std::memory_order_acquire))
+        return;
     std::function<void(const std::string&)> hook;
     {
         std::lock_guard guard(g_faultLock);
@@ -553,21 +558,27 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
                  const std::string& targetName, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied,
                  const COPYWATCH* pWatch)
 {
+    // Without a caller for the source's state, the look at the source after
+    // the copy is spared.
+    const bool stampWanted = pCopied != nullptr;
     FILESTAMP unused;
     if (!pCopied)
         pCopied = &unused;
     *pCopied = FILESTAMP();
     FAULT readFault, writeFault;
     int fallbacks = 0;
-    {
+    if (g_faultsArmed.load(std::memory_order_acquire)) {
         std::lock_guard guard(g_faultLock);
         std::swap(readFault, g_readFault);
         std::swap(writeFault, g_writeFault);
         std::swap(fallbacks, g_fallbacks);
+        g_faultsArmed = bool(g_afterCopy);
     }
     // Appending is not offered: the program replaces whole files only.
-    if (option & ~(DCPY_EXISTING | DCPY_FAILEAS))
+    if (option & ~(DCPY_EXISTING | DCPY_FAILEAS | DCPY_NEW_TARGET))
         return ERROR_INVALID_PARAMETER;
+    if (option & DCPY_NEW_TARGET)
+        option &= ~DCPY_EXISTING;
 
     struct stat src;
     if (::fstatat(sourceDir->fd, sourceName.c_str(), &src, AT_SYMLINK_NOFOLLOW) != 0)
@@ -577,9 +588,13 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
     if (!S_ISREG(src.st_mode) && !S_ISLNK(src.st_mode))
         return ERROR_ACCESS_DENIED;
 
+    // A target known to be new is not looked up: whatever takes its name
+    // meanwhile makes the new file's naming fail, and nothing is replaced,
+    // so the refusal of a copy onto itself holds without the look.
     struct stat dst;
-    const bool targetExists = ::fstatat(targetDir->fd, targetName.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!targetExists && errno != ENOENT)
+    const bool targetExists =
+        !(option & DCPY_NEW_TARGET) && ::fstatat(targetDir->fd, targetName.c_str(), &dst, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!targetExists && !(option & DCPY_NEW_TARGET) && errno != ENOENT)
         return FromErrno(errno, ERROR_PATH_NOT_FOUND);
     if (targetExists) {
         // Compare device and inode, not names: a hard link, a case variant
@@ -656,9 +671,10 @@ APIRET CopyEntry(const FDREF& sourceDir, const std::string& sourceName, const FD
         // A source written to while it was copied: the copy may hold some
         // of each version, so the source is not the file that was copied.
         struct stat after;
-        if (::fstat(in.get(), &after) != 0 || after.st_size != opened.st_size
-            || after.st_mtim.tv_sec != opened.st_mtim.tv_sec || after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec
-            || after.st_ctim.tv_sec != opened.st_ctim.tv_sec || after.st_ctim.tv_nsec != opened.st_ctim.tv_nsec)
+        if (stampWanted
+            && (::fstat(in.get(), &after) != 0 || after.st_size != opened.st_size
+                || after.st_mtim.tv_sec != opened.st_mtim.tv_sec || after.st_mtim.tv_nsec != opened.st_mtim.tv_nsec
+                || after.st_ctim.tv_sec != opened.st_ctim.tv_sec || after.st_ctim.tv_nsec != opened.st_ctim.tv_nsec))
             pCopied->fValid = false;
     }
 
@@ -681,24 +697,28 @@ void DosInjectWriteFault(int err, std::uint64_t afterBytes)
 {
     std::lock_guard guard(g_faultLock);
     g_writeFault = {true, err, afterBytes};
+    g_faultsArmed = true;
 }
 
 void DosInjectReadFault(int err, std::uint64_t afterBytes)
 {
     std::lock_guard guard(g_faultLock);
     g_readFault = {true, err, afterBytes};
+    g_faultsArmed = true;
 }
 
 void DosInjectCopyFallbacks(int fallbacks)
 {
     std::lock_guard guard(g_faultLock);
     g_fallbacks = fallbacks;
+    g_faultsArmed = true;
 }
 
 void DosInjectAfterEachCopy(std::function<void(const std::string&)> fn)
 {
     std::lock_guard guard(g_faultLock);
     g_afterCopy = std::move(fn);
+    g_faultsArmed = true;
 }
 
 void DosClearInjectedFaults()
@@ -709,6 +729,7 @@ void DosClearInjectedFaults()
     g_readFault = {};
     g_fallbacks = 0;
     std::swap(hook, g_afterCopy);
+    g_faultsArmed = false;
 }
 
 APIRET DosCopy(const std::string& pszSource, const std::string& pszTarget, ULONG option)

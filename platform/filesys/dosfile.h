@@ -237,6 +237,12 @@ APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTA
 // As DosDelete and DosDeleteDir; DosDeleteDirAt also refuses the current
 // directory of the held directory's drive.
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel);
+// DosDeleteAt in two steps, for a caller that looks at several files before
+// it removes any: DosCheckDeleteAt answers as DosDeleteAt would and changes
+// nothing; DosRemoveCheckedAt then removes the entry without looking at it
+// again (a file made read-only between the two goes all the same).
+APIRET DosCheckDeleteAt(const HHELD& hDir, const std::string& rel);
+APIRET DosRemoveCheckedAt(const HHELD& hDir, const std::string& rel);
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel);
 // Makes the directory rel, whose parent exists, or finds it there as a real
 // directory (*pfCreated tells which). A link standing in its place is
@@ -288,6 +294,11 @@ struct FILESTAMP {
 // when given, receives the state of the source that the copy holds (of a
 // link: the link's own); a source written to while it was copied has none.
 // pWatch, when given, is what the caller lends a long copy (COPYWATCH).
+// DCPY_NEW_TARGET (here alone): the caller knows no entry of the target's
+// name exists (the operation made its directory and has put nothing of
+// that name there), so it is not looked up; one that appears meanwhile is
+// refused as without DCPY_EXISTING, never replaced.
+constexpr ULONG DCPY_NEW_TARGET = 0x100;
 APIRET DosCopyAt(const HHELD& hSource, const std::string& relSource, const HHELD& hTarget,
                  const std::string& relTarget, ULONG option, DOSLINKS* pLinks, FILESTAMP* pCopied = nullptr,
                  const COPYWATCH* pWatch = nullptr);

@@ -17,12 +17,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
-#include <list>
 #include <mutex>
+#include <shared_mutex>
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
@@ -34,17 +36,25 @@ struct HELDDIR {
     dev_t dev = 0;
     ino_t ino = 0;
     std::string lastName;  // of the held directory itself, for its attributes
-    // Directories below it opened lately, most recent first: a copy walks
-    // the files of one directory after another, so one open per directory
-    // serves all its files.
-    std::mutex lock;
-    std::list<std::pair<std::string, filesys::FDREF>> recent;
+    // Directories below it opened lately: a copy walks the files of one
+    // directory after another, so one open per directory serves all its
+    // files. The workers of an operation find them at once, under a shared
+    // lock (an exclusive lock for every look-up puts them to sleep in
+    // turn); the one least lately used makes room for a new one.
+    struct RECENT {
+        std::string rel;
+        filesys::FDREF dir;
+        std::atomic<std::uint64_t> used{0};
+    };
+    static constexpr std::size_t kRecentDirs = 16;
+    std::shared_mutex lock;
+    std::array<RECENT, kRecentDirs> recent;
+    std::size_t cRecent = 0;
+    std::atomic<std::uint64_t> useClock{0};
 };
 
 namespace filesys {
 namespace {
-
-constexpr std::size_t kRecentDirs = 16;
 
 std::atomic<bool> g_noOpenat2{false};        // the kernel or a sandbox refuses it
 std::atomic<bool> g_testNoOpenat2{false};    // tests: the walk one name at a time
@@ -138,11 +148,13 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     }
     const bool useRecent = !g_testNoRecentDirs.load(std::memory_order_relaxed);
     if (useRecent) {
-        std::lock_guard guard(held.lock);
-        for (auto it = held.recent.begin(); it != held.recent.end(); ++it) {
-            if (it->first == relDir) {
-                held.recent.splice(held.recent.begin(), held.recent, it);
-                *pDir = it->second;
+        std::shared_lock guard(held.lock);
+        for (std::size_t i = 0; i < held.cRecent; ++i) {
+            HELDDIR::RECENT& recent = held.recent[i];
+            if (recent.rel == relDir) {
+                recent.used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
+                *pDir = recent.dir;
                 return NO_ERROR;
             }
         }
@@ -156,9 +168,21 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     FDREF dir = std::make_shared<const FDHOLD>(fd);
     if (useRecent) {
         std::lock_guard guard(held.lock);
-        held.recent.emplace_front(relDir, dir);
-        if (held.recent.size() > kRecentDirs)
-            held.recent.pop_back();
+        std::size_t slot = held.cRecent;
+        if (slot == HELDDIR::kRecentDirs) {
+            slot = 0;
+            for (std::size_t i = 1; i < HELDDIR::kRecentDirs; ++i) {
+                if (held.recent[i].used.load(std::memory_order_relaxed)
+                    < held.recent[slot].used.load(std::memory_order_relaxed))
+                    slot = i;
+            }
+        } else {
+            ++held.cRecent;
+        }
+        held.recent[slot].rel = relDir;
+        held.recent[slot].dir = dir;
+        held.recent[slot].used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
+                                     std::memory_order_relaxed);
     }
     *pDir = std::move(dir);
     return NO_ERROR;
@@ -349,18 +373,48 @@ APIRET DosSetPathInfoAt(const HHELD& hDir, const std::string& rel, const FILESTA
     return SetAttributeWordAt(dir->fd, name, nullptr, name[0] == '.', info);
 }
 
+namespace {
+
+// Read-only is refused here whatever root may do.
+bool Deletable(const struct stat& st)
+{
+    return !S_ISDIR(st.st_mode) && (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR));
+}
+
+APIRET Unlinked(int dirFd, const std::string& name)
+{
+    if (::unlinkat(dirFd, name.c_str(), 0) != 0)
+        return FromErrno(errno, ERROR_ACCESS_DENIED);
+    return NO_ERROR;
+}
+
+}  // namespace
+
 APIRET DosDeleteAt(const HHELD& hDir, const std::string& rel)
 {
     ENTRYAT entry;
     if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
         return rc;
-    // Read-only is refused here whatever root may do.
-    const struct stat& st = entry.st;
-    if (S_ISDIR(st.st_mode) || (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)))
+    if (!Deletable(entry.st))
         return ERROR_ACCESS_DENIED;
-    if (::unlinkat(entry.dir->fd, entry.name.c_str(), 0) != 0)
-        return FromErrno(errno, ERROR_ACCESS_DENIED);
-    return NO_ERROR;
+    return Unlinked(entry.dir->fd, entry.name);
+}
+
+APIRET DosCheckDeleteAt(const HHELD& hDir, const std::string& rel)
+{
+    ENTRYAT entry;
+    if (APIRET rc = LookAt(hDir, rel, ERROR_FILE_NOT_FOUND, &entry); rc != NO_ERROR)
+        return rc;
+    return Deletable(entry.st) ? NO_ERROR : ERROR_ACCESS_DENIED;
+}
+
+APIRET DosRemoveCheckedAt(const HHELD& hDir, const std::string& rel)
+{
+    FDREF dir;
+    std::string name;
+    if (APIRET rc = OpenHeldParent(*hDir, rel, &dir, &name); rc != NO_ERROR)
+        return rc;
+    return Unlinked(dir->fd, name);
 }
 
 APIRET DosDeleteDirAt(const HHELD& hDir, const std::string& rel)

@@ -145,6 +145,33 @@ TEST_F(CancelTest, AmongManyFilesWhatIsThereIsWholeAndNothingElse)
     }
 }
 
+// Cancel while the workers delete the files of many directories at once:
+// the delete stops soon, without a box, and every directory stays.
+TEST_F(CancelTest, ADeleteAmongManyDirectoriesStops)
+{
+    constexpr int kDirs = 8, kFiles = 400;
+    for (int d = 0; d < kDirs; ++d) {
+        for (int f = 0; f < kFiles; ++f)
+            tree.createFile("S/P/D" + std::to_string(d) + "/F" + std::to_string(f), "x");
+    }
+    SetCopyThreadsForTests(4);
+    Selection sel;
+    sel.dir("P");
+    BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+    ScriptedAsker boxes;
+    OPPROGRESS progress;
+    EXPECT_FALSE(RunAndCancel(Request(CM_DELETE, "C:\\S"), progress,
+                              [&] { return progress.cFilesDone.load() >= 200; }));
+    EXPECT_TRUE(boxes.shown().empty());
+    std::size_t left = 0;
+    for (int d = 0; d < kDirs; ++d) {
+        EXPECT_TRUE(tree.exists("S/P/D" + std::to_string(d))) << d;
+        left += Listing(tree.path("S/P/D" + std::to_string(d))).size();
+    }
+    EXPECT_GT(left, 0u) << "Cancel stopped nothing";
+    EXPECT_LE(left, std::size_t(kDirs * kFiles - 200));
+}
+
 // Cancel pressed while a question is open stops at that file: a copy of it
 // is dropped and the old target stays whole (a rename within one file
 // system is one step and done), and nothing after it is touched.

@@ -317,6 +317,31 @@ TEST_F(CopyMoveTest, CopyErrorsAreReportedAndTheNextFileFollows)
     EXPECT_EQ(100000u, tree.read("S/A.TXT").size());
 }
 
+// Inside a directory the copy made, a target is not looked up before its
+// copy; a file another program puts there under that name meanwhile is
+// never replaced: its copy is refused and reported, and the next follows.
+TEST_F(CopyMoveTest, ANewcomerInADirectoryTheCopyMadeIsNeverReplaced)
+{
+    tree.createFile("S/D/A.TXT", "a");
+    tree.createFile("S/D/B.TXT", "b");
+    tree.createFile("S/D/C.TXT", "c");
+    SetCopyThreadsForTests(0);
+    DosInjectAfterEachCopy([&](const std::string& name) {
+        if (name == "A.TXT")
+            tree.createFile("T/D/B.TXT", "newcomer");
+    });
+    Selection sel;
+    sel.dir("D");
+    ScriptedAsker boxes;
+    boxes.expect("Can't Copy File", MBID_OK);
+    EXPECT_TRUE(Run(CM_COPY, sel, "C:\\T"));
+    SetCopyThreadsForTests(-1);
+    EXPECT_EQ("Error copying file: C:\\S\\D\\B.TXT\n to C:\\T\\D\\B.TXT.", boxes.shown().at(0).text);
+    EXPECT_EQ("newcomer", tree.read("T/D/B.TXT"));
+    EXPECT_EQ("a", tree.read("T/D/A.TXT"));
+    EXPECT_EQ("c", tree.read("T/D/C.TXT"));
+}
+
 // A program saves a newer version of files (a new file renamed over the
 // old) while a move across file systems copies them. The sources were
 // removed by name afterwards, and the newer versions with them: they stay

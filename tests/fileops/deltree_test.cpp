@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "fileops/copymove.h"
 #include "fileops/confirm.h"
 #include "fileops/deltree.h"
@@ -253,6 +258,62 @@ TEST_F(DeleteTest, AwkwardNamesAreCopiedAndDeletedExactly)
     EXPECT_TRUE(Delete(sel));
     EXPECT_FALSE(tree.exists("S/D"));
     EXPECT_EQ("plain", tree.read("T/D/plain"));
+}
+
+// The workers delete the plain files of several directories at once, but
+// never past a file that brings a question: what stands before it in the
+// list is gone, what stands after it is there until the answer, whether the
+// listing saw the file protected or it changed after the listing.
+TEST_F(DeleteTest, AQuestionAmongParallelDirectoriesComesInListOrder)
+{
+    enum CHANGE { PROTECTED_LISTED, PROTECTED_SINCE, REMOVED_SINCE };
+    const struct { CHANGE change; const char* caption; ULONG answer; } cases[] = {
+        {PROTECTED_LISTED, "Confirm Delete", MBID_CANCEL},
+        {PROTECTED_SINCE, "Confirm Delete", MBID_CANCEL},
+        {REMOVED_SINCE, "File Not Found", MBID_CANCEL},
+        {PROTECTED_SINCE, "Confirm Delete", MBID_YES},
+    };
+    const std::string odd = "S/P/D3/F17";
+    SetCopyThreadsForTests(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.change == PROTECTED_LISTED ? ", listed" : ", since the listing"));
+        for (int d = 0; d < 6; ++d) {
+            for (int f = 0; f < 40; ++f)
+                tree.createFile("S/P/D" + std::to_string(d) + "/F" + std::to_string(f), "x");
+        }
+        if (c.change == PROTECTED_LISTED) {
+            ASSERT_EQ(0, ::chmod(tree.path(odd).c_str(), 0444));
+        }
+        Selection sel;
+        sel.dir("P");
+        BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
+        const std::vector<std::string> files = lists.OpFileList;
+        if (c.change == PROTECTED_SINCE) {
+            ASSERT_EQ(0, ::chmod(tree.path(odd).c_str(), 0444));
+        }
+        if (c.change == REMOVED_SINCE) {
+            ASSERT_EQ(0, ::unlink(tree.path(odd).c_str()));
+        }
+        ScriptedAsker boxes;
+        boxes.expect(c.caption, c.answer);
+        EXPECT_EQ(c.answer != MBID_CANCEL, RunRequest(Request(CM_DELETE, "C:\\S")));
+        ASSERT_EQ(1u, boxes.shown().size());
+        EXPECT_NE(std::string::npos, boxes.shown()[0].text.find("C:\\S\\P\\D3\\F17"));
+        const std::size_t at = std::find(files.begin(), files.end(), "\\P\\D3\\F17") - files.begin();
+        ASSERT_LT(at, files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::string rel = "S" + files[i];
+            std::replace(rel.begin(), rel.end(), '\\', '/');
+            if (i != at) {
+                EXPECT_EQ(c.answer == MBID_YES || i < at, !tree.exists(rel)) << rel;
+            }
+        }
+        EXPECT_EQ(c.answer == MBID_YES, !tree.exists("S/P"));
+        if (tree.exists(odd))
+            ::chmod(tree.path(odd).c_str(), 0644);
+        std::filesystem::remove_all(tree.path("S/P"));
+    }
+    SetCopyThreadsForTests(-1);
 }
 
 TEST_F(DeleteTest, DeepTreesAreCopiedAndDeleted)

@@ -106,8 +106,18 @@ TEST(TreeCopy, KeepsWhatCpAKeeps)
     ASSERT_EQ(::chmod((d + "/private/notes.txt").c_str(), 0600), 0);
     ASSERT_EQ(::chmod((d + "/sub").c_str(), 0750), 0);
     ASSERT_EQ(::chmod((d + "/private").c_str(), 0700), 0);
+    // Enough directories for the workers to set their attributes.
+    for (int i = 0; i < 40; ++i)
+        tree.createFile("S/D/many/d" + std::to_string(i) + "/f", "f");
     // Times last, the directories after what they hold.
     time_t mtime = 1400000000;
+    for (int i = 0; i < 40; ++i) {
+        const std::string dir = d + "/many/d" + std::to_string(i);
+        ASSERT_EQ(::chmod(dir.c_str(), i % 2 ? 0700 : 0755), 0);
+        SetTimes(dir + "/f", mtime += 86400);
+        SetTimes(dir, mtime += 86400);
+    }
+    SetTimes(d + "/many", mtime += 86400);
     for (const char* rel : {"private/notes.txt", "readonly.txt", "sparse.bin", "sub/theirs.txt", "sub/group.txt",
                             "sub/link", "linked", ".hidden", "private", "sub", ""})
         SetTimes(d + "/" + rel, mtime += 86400);

@@ -65,6 +65,33 @@ TEST_F(OpListsTest, ViewMaskFiltersFilesAtEveryDepthButNoDirectory)
     EXPECT_EQ((Strings{"\\D", "\\D\\OTHER", "\\D\\SUB"}), lists.OpDirList);
 }
 
+// The subtrees of a wide directory are read at the same time; what they
+// leave out is still told in the order of the tree, and the whole total
+// and every entry arrive.
+TEST_F(OpListsTest, SubtreesReadAtOnceJoinInTreeOrder)
+{
+    Strings unusable;
+    Strings files;
+    for (char top = 'A'; top <= 'L'; ++top) {
+        for (const std::string sub : {"", "/IN"}) {
+            const std::string dir = std::string("S/D/") + top + sub;
+            const std::string rel = std::string("\\D\\") + top + (sub.empty() ? "" : "\\IN");
+            tree.createFile(dir + "/bad\\name", "xy");
+            tree.createFile(dir + "/F.TXT", "abc");
+            unusable.push_back("C:\\S" + rel + "\\bad\\name");
+            files.push_back(rel + "\\F.TXT");
+        }
+    }
+    // Files sort before the subdirectory of the same directory: "F.TXT" < "IN".
+    Selection sel;
+    sel.dir("D");
+    EXPECT_EQ(24u, BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S"));
+    EXPECT_EQ(files, lists.OpFileList);
+    EXPECT_EQ(unusable, lists.OpUnusableNames);
+    EXPECT_EQ(24u * 3, lists.OpTotalBytes);
+    EXPECT_EQ(25u, lists.OpDirList.size());
+}
+
 TEST_F(OpListsTest, EmptyDirectoriesCountNothing)
 {
     tree.createDir("S/E1/E2");

@@ -8,9 +8,7 @@
 until_ok 5 sh -c '! xdotool search --onlyvisible --name "^(Hidden Directory|Directory Not Shown)\$" | grep -q .' ||
     fail "a box refused the hidden directory"
 shot started
-xdotool key --window "$win" Tab alt+e
-until_ok 5 sh -c 'test "$(xdotool search --onlyvisible --pid '"$app_pid"' | wc -l)" -gt 1' || fail "the Edit pull-down did not open"
-xdotool key a
+select_all_in_list
 xdotool key --window "$win" F8
 until_ok 10 named_window Copy || fail "F8 opened no Copy dialog"
 xdotool type "$root/OUT"

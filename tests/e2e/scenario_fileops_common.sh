@@ -1,5 +1,5 @@
 # Steps shared by the file operation scenarios, sourced by them (win,
-# until_ok, blue_box, shot and fail are e2e.sh's own).
+# until_ok, blue_box, shot, fail and app_pid are e2e.sh's own).
 
 named_window() { xdotool search --onlyvisible --name "^$1\$" | head -n1 | grep .; }
 
@@ -20,4 +20,13 @@ answer_yes() {
     until_ok 10 named_window "$1" || fail "no $1 question"
     shot "${1// /-}"
     xdotool key Return
+}
+
+# select_all_in_list: Tab moves to the file list, Edit/Select All selects
+# every row.
+select_all_in_list() {
+    xdotool key --window "$win" Tab alt+e
+    until_ok 5 sh -c 'test "$(xdotool search --onlyvisible --pid '"$app_pid"' | wc -l)" -gt 1' ||
+        fail "the Edit pull-down did not open"
+    xdotool key a
 }

@@ -3,9 +3,7 @@
 # pattern's extension is kept whole: a.txt becomes a.text, not a.tex.
 . "$(dirname "$0")/scenario_fileops_common.sh"
 
-xdotool key --window "$win" Tab alt+e
-until_ok 5 sh -c 'test "$(xdotool search --onlyvisible --pid '"$app_pid"' | wc -l)" -gt 1' || fail "the Edit pull-down did not open"
-xdotool key a
+select_all_in_list
 xdotool key --window "$win" F7
 until_ok 10 named_window Move || fail "F7 opened no Move dialog"
 xdotool type '*.text'

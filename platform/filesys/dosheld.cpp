@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
@@ -166,6 +167,7 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     if (fd < 0)
         return WalkError(errno);
     FDREF dir = std::make_shared<const FDHOLD>(fd);
+    FDREF evicted;  // closed after the lock is given back
     if (useRecent) {
         std::lock_guard guard(held.lock);
         std::size_t slot = held.cRecent;
@@ -180,7 +182,7 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
             ++held.cRecent;
         }
         held.recent[slot].rel = relDir;
-        held.recent[slot].dir = dir;
+        evicted = std::exchange(held.recent[slot].dir, dir);
         held.recent[slot].used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
                                      std::memory_order_relaxed);
     }

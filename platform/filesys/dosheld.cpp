@@ -287,7 +287,7 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB)
 }
 
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
-                          std::vector<std::string>* pUnusable)
+                          std::vector<std::string>* pUnusable, bool bDosAttributes)
 {
     pEntries->clear();
     if (pUnusable)
@@ -306,7 +306,7 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     // serves while it still leads to this directory; the descriptor's name
     // in /proc, which always does, costs a longer walk per entry (10% of a
     // tree delete measured).
-    FillEntries(fd, PathWhileSame(fd), names, pEntries);
+    FillEntries(fd, PathWhileSame(fd), names, pEntries, bDosAttributes);
     // An entry is what it is here: a link is never reported as the
     // directory it points to.
     for (FILEFINDBUF3& entry : *pEntries)

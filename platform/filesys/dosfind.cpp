@@ -629,6 +629,11 @@ void FillSlot(int dirFd, const std::string& dirPath, const char* name, const DIR
 
 }  // namespace
 
+bool FillEntriesUsePath(std::size_t count, bool bDosAttributes)
+{
+    return bDosAttributes || count >= kParallelFrom;
+}
+
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
                  std::vector<FILEFINDBUF3>* pEntries, bool bDosAttributes)
 {

@@ -306,7 +306,8 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     // serves while it still leads to this directory; the descriptor's name
     // in /proc, which always does, costs a longer walk per entry (10% of a
     // tree delete measured).
-    FillEntries(fd, PathWhileSame(fd), names, pEntries, bDosAttributes);
+    const std::string path = FillEntriesUsePath(names.size(), bDosAttributes) ? PathWhileSame(fd) : std::string();
+    FillEntries(fd, path, names, pEntries, bDosAttributes);
     // An entry is what it is here: a link is never reported as the
     // directory it points to.
     for (FILEFINDBUF3& entry : *pEntries)

@@ -140,6 +140,10 @@ void SetReadBatchForTests(std::size_t entries);
 // bDosAttributes false: see DIRPROBE::bModeOnly.
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
                  std::vector<FILEFINDBUF3>* pEntries, bool bDosAttributes = true);
+// Whether FillEntries of count names reads the directory's path: for the
+// attribute reads by path and for the threads of a large directory, which
+// open it each for itself. Otherwise dirPath may be empty.
+bool FillEntriesUsePath(std::size_t count, bool bDosAttributes);
 
 // Every name of an open directory in one getdents pass, without names that
 // cannot be written in an OS/2 path (those go to *pUnusable when given).

@@ -112,6 +112,7 @@ int RunOperation(int nFileOp, const std::string& source, const std::string& targ
     op.pProgress = bProgress ? &progress : nullptr;
     // As the file operation dialog builds them with no question due: a move
     // reads only what it does not rename whole.
+    op.lists.bAttributeWords = WantsAttributeWords(nFileOp);
     if (nFileOp == CM_MOVE && !bDrop)
         BuildOperationListsDeferred(op.lists, selection, parent, "*.*", parent);
     else

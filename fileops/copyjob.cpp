@@ -118,6 +118,13 @@ std::string ParentOf(const std::string& rel)
     return slash == std::string::npos ? std::string() : rel.substr(0, slash);
 }
 
+bool SameParent(const std::string& a, const std::string& b)
+{
+    const std::size_t slash = a.rfind('\\');
+    return slash == b.rfind('\\') && a.compare(0, slash == std::string::npos ? 0 : slash, b, 0,
+                                                  slash == std::string::npos ? 0 : slash) == 0;
+}
+
 COPYPOOL::COPYPOOL(HELDPAIR& held)
     : pool_([&held](POOLJOB* pJob) {
           auto* pCopy = static_cast<COPYJOB*>(pJob);

@@ -91,6 +91,8 @@ std::string FirstPathOverLimit(const OPLISTS& lists, const std::string& sourceDi
 
 // "\SUB" of "\SUB\NAME"; "" for a name at the top.
 std::string ParentOf(const std::string& rel);
+// Whether two entries lie in the same directory.
+bool SameParent(const std::string& a, const std::string& b);
 
 // A few threads that run copy jobs ahead of the thread that takes them.
 // Copying a tree of small files is per-file kernel work (create, copy,

@@ -357,7 +357,7 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     // has dealt with it, so no job runs past a question or a Cancel.
     // The window is filled again only once half of it is taken, and what
     // was planned goes to the workers in one batch.
-    constexpr std::size_t kWindow = 64;
+    constexpr std::size_t kWindow = 256;
     auto submittable = [](const PLAN& p) {
         return !p.bRenameFailed && !p.bKeepsName && !p.bMayExist && p.deciding == std::string::npos;
     };
@@ -368,13 +368,16 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
     while (i + pPlans->size() < lists_.OpFileList.size() && pPlans->size() < kWindow && submittable(pPlans->back()))
         pPlans->push_back(PlanFile(i + pPlans->size()));
     std::vector<COPYJOB*> batch;
+    const PLAN* pBefore = nullptr;
     for (PLAN& p : *pPlans) {
         if (!submittable(p))
             break;
         if (!p.bSubmitted) {
+            p.job.bFollows = pBefore && SameParent(pBefore->job.relTarget, p.job.relTarget);
             batch.push_back(&p.job);
             p.bSubmitted = true;
         }
+        pBefore = &p;
     }
     pPool->Submit(batch.data(), batch.size());
 }
@@ -383,8 +386,8 @@ const COPYJOB* TREEOP::LaterJob(const std::deque<PLAN>& plans, std::size_t i) co
 {
     // A few small files at most: the question or the progress line of the
     // file in hand must not wait for a long copy behind it.
-    constexpr std::size_t kAhead = 8;
-    constexpr ULONGLONG kBytesAhead = ULONGLONG(1) << 20;
+    constexpr std::size_t kAhead = 64;
+    constexpr ULONGLONG kBytesAhead = ULONGLONG(4) << 20;
     const COPYJOB* later = nullptr;
     ULONGLONG bytes = 0;
     for (std::size_t k = 1; k < kAhead && k < plans.size() && plans[k].bSubmitted; ++k) {

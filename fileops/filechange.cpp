@@ -120,6 +120,7 @@ ULONG BuildChangeLists(FILECHANGE& change, const std::vector<FILEENTRY*>& select
                        bool bDefer)
 {
     OPLISTS& lists = change.op.lists;
+    lists.bAttributeWords = WantsAttributeWords(change.op.nFileOp);
     const std::string& dir = change.op.sourceDir;
     if (change.hSourceDir) {
         FILETOOL_ASSERT(DosHeldPath(change.hSourceDir) == dir);

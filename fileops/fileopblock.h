@@ -7,6 +7,7 @@
 
 #include "fileops/confirm.h"
 #include "fileops/oplists.h"
+#include "resources/cmids.h"
 
 class ASKER;
 struct OPPROGRESS;
@@ -23,3 +24,10 @@ struct FILEOPBLOCK {
     // sets; none: nothing is shown and nothing cancels.
     OPPROGRESS* pProgress = nullptr;
 };
+
+// A copy reads each source again as it copies it: only a move and a delete
+// decide anything from the attribute words of the lists.
+inline bool WantsAttributeWords(int nFileOp)
+{
+    return nFileOp != CM_COPY;
+}

@@ -54,36 +54,66 @@ void JOBPOOL::Submit(POOLJOB* const* ppJobs, std::size_t cJobs)
 
 void JOBPOOL::Wait(const POOLJOB* pJob, const POOLJOB* pLater)
 {
-    std::unique_lock guard(lock_);
     if (pJob->bFinished)
         return;
     if (!pLater)
         pLater = pJob;
+    std::unique_lock guard(doneLock_);
+    // Published before the jobs are looked at: a worker finishing one of
+    // them after the look sees them and wakes this thread.
     waitingFor_ = pJob;
     waitingAlso_ = pLater;
     jobDone_.wait(guard, [pJob, pLater] { return pJob->bFinished && pLater->bFinished; });
-    waitingFor_ = waitingAlso_ = nullptr;
+    waitingFor_ = nullptr;
+    waitingAlso_ = nullptr;
+}
+
+void JOBPOOL::Finished(POOLJOB* pJob)
+{
+    pJob->bFinished = true;
+    if (pJob != waitingFor_ && pJob != waitingAlso_)
+        return;
+    // Under the lock the taker is either asleep or yet to look, and the jobs
+    // it waits on stay where they are. It is woken once the lock is given
+    // back, so that it does not wake only to wait for the lock.
+    bool wake;
+    {
+        std::lock_guard guard(doneLock_);
+        const POOLJOB* pFor = waitingFor_;
+        const POOLJOB* pAlso = waitingAlso_;
+        wake = (pJob == pFor || pJob == pAlso) && pFor->bFinished && pAlso->bFinished;
+    }
+    if (wake)
+        jobDone_.notify_one();
 }
 
 void JOBPOOL::Work()
 {
-    std::unique_lock guard(lock_);
+    std::vector<POOLJOB*> row;
     for (;;) {
-        if (queue_.empty() && !stop_) {
-            ++idle_;
-            workAvailable_.wait(guard, [this] { return stop_ || !queue_.empty(); });
-            --idle_;
+        {
+            std::unique_lock guard(lock_);
+            if (queue_.empty() && !stop_) {
+                ++idle_;
+                workAvailable_.wait(guard, [this] { return stop_ || !queue_.empty(); });
+                --idle_;
+            }
+            if (queue_.empty())
+                return;
+            row.clear();
+            do {
+                row.push_back(queue_.front());
+                queue_.pop_front();
+            } while (!queue_.empty() && queue_.front()->bFollows && row.size() < kRow);
         }
-        if (queue_.empty())
-            return;
-        POOLJOB* pJob = queue_.front();
-        queue_.pop_front();
-        guard.unlock();
-        run_(pJob);
-        guard.lock();
-        pJob->bFinished = true;
-        if ((pJob == waitingFor_ || pJob == waitingAlso_) && waitingFor_->bFinished && waitingAlso_->bFinished)
-            jobDone_.notify_one();
+        for (POOLJOB* pJob : row) {
+            // A job of the row not begun when the pool stops is dropped
+            // like one still queued.
+            if (stop_)
+                break;
+            run_(pJob);
+            Finished(pJob);
+        }
     }
 }
 

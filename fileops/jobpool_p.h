@@ -3,6 +3,7 @@
 // its directories).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -11,10 +12,24 @@
 #include <thread>
 #include <vector>
 
-// What the pool knows of a job: whether it has run. Read and written under
-// the pool's lock only.
+// What the pool knows of a job: whether it has run.
 struct POOLJOB {
-    bool bFinished = false;
+    POOLJOB() = default;
+    POOLJOB(const POOLJOB& other) : bFinished(other.bFinished.load()), bFollows(other.bFollows) {}
+    POOLJOB& operator=(const POOLJOB& other)
+    {
+        bFinished = other.bFinished.load();
+        bFollows = other.bFollows;
+        return *this;
+    }
+
+    std::atomic<bool> bFinished{false};
+    // Set by the submitter: the job writes into the same directory as the
+    // job handed over just before it. Such a row of jobs is run by one
+    // thread in turn, so that the threads work in different directories:
+    // four threads creating files in one directory spend much of their time
+    // waiting for each other on its lock.
+    bool bFollows = false;
 };
 
 // The jobs are handed over in batches (one lock and no more wakes than
@@ -44,16 +59,27 @@ public:
 
 private:
     void Work();
+    void Finished(POOLJOB* pJob);
 
     RUN run_;
     std::mutex lock_;
     std::condition_variable workAvailable_;
+    // The taking thread sleeps under a lock of its own: finished jobs are
+    // not held up by the workers that take new ones.
+    std::mutex doneLock_;
     std::condition_variable jobDone_;
     std::deque<POOLJOB*> queue_;
-    const POOLJOB* waitingFor_ = nullptr;  // the jobs the taking thread sleeps on
-    const POOLJOB* waitingAlso_ = nullptr;
+    // The longest row of following jobs one thread takes at once: enough to
+    // keep the threads apart, few enough that a row of small files in one
+    // large directory is still shared among them.
+    static constexpr std::size_t kRow = 32;
+    // The jobs the taking thread sleeps on. Written under the lock; a worker
+    // that finished a job compares it with them without the lock and takes
+    // the lock only to wake the taker.
+    std::atomic<const POOLJOB*> waitingFor_{nullptr};
+    std::atomic<const POOLJOB*> waitingAlso_{nullptr};
     unsigned idle_ = 0;                    // workers asleep for want of a job
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
 };
 

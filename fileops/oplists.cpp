@@ -131,7 +131,7 @@ SCAN ScanSubtree(const OPLISTS& lists, const std::string& rel, SCANNED* pOut, bo
     const std::string& base = lists.szBase;
     std::vector<FILEFINDBUF3> entries;
     std::vector<std::string> unusable;
-    const APIRET rc = DosReadDirectoryAt(lists.OpSourceDir, rel, &entries, &unusable);
+    const APIRET rc = DosReadDirectoryAt(lists.OpSourceDir, rel, &entries, &unusable, lists.bAttributeWords);
     if (rc == ERROR_FILENAME_EXCED_RANGE) {
         pOut->NoteOverLimit(base + rel);
         return SCAN::PARTIAL;
@@ -167,7 +167,8 @@ SCAN ScanSubtree(const OPLISTS& lists, const std::string& rel, SCANNED* pOut, bo
         }
         const ULONGLONG bytes = entry.fLink ? 0 : entry.cbFile;
         pOut->bytes += bytes;
-        pOut->met.files.push_back({std::move(path), entry.fLink ? OPATTR_UNKNOWN : entry.attrFile, bytes});
+        const ULONG attributes = entry.fLink || !lists.bAttributeWords ? OPATTR_UNKNOWN : entry.attrFile;
+        pOut->met.files.push_back({std::move(path), attributes, bytes});
     }
     entries.clear();
     entries.shrink_to_fit();
@@ -284,8 +285,10 @@ bool Build(OPLISTS& lists, const std::vector<FILEENTRY*>& selection, const HHELD
 void ClearOperationLists(OPLISTS& lists)
 {
     const std::atomic<bool>* pfCancel = lists.pfCancel;
+    const bool bAttributeWords = lists.bAttributeWords;
     lists = OPLISTS{};
     lists.pfCancel = pfCancel;
+    lists.bAttributeWords = bAttributeWords;
 }
 
 namespace {

@@ -62,8 +62,14 @@ struct OPLISTS {
     // Set while a build may be cancelled: the reading stops at the next
     // directory, and the caller, seeing the flag, acts on nothing.
     const std::atomic<bool>* pfCancel = nullptr;
+    // Whether the engine wants the attribute words of the files read below
+    // the selection (set by the caller before the build, like pfCancel).
+    // Without them only the mode and the type are looked at, one extended
+    // attribute read per file fewer, and their words are OPATTR_UNKNOWN.
+    bool bAttributeWords = true;
 };
 
+// Empties the lists; what the caller set for the build stays.
 void ClearOperationLists(OPLISTS& lists);
 
 // Expands the selection of sourceDir (baseDir is the base of the relative

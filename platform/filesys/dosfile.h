@@ -223,9 +223,11 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB);
 // The entries of the directory rel below hDir, as DosReadDirectory gives
 // them; links are reported as themselves (fLink, no FILE_DIRECTORY), never
 // as what they point to. *pUnusable, when given, receives the names left
-// out because they hold a backslash.
+// out because they hold a backslash. bDosAttributes false: the attribute
+// words hold only what the mode and the name tell (directory, read-only,
+// hidden for a dot-name); the extended attribute with the rest is not read.
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
-                          std::vector<std::string>* pUnusable = nullptr);
+                          std::vector<std::string>* pUnusable = nullptr, bool bDosAttributes = true);
 // Whether the subtree rel holds an entry other than a directory whose name
 // matches the pattern (a link counts as such an entry), read only as far as
 // the first one and without looking at the entries themselves where the

@@ -395,7 +395,7 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
     if (name[0] == '.' && !dotEntry)
         attr |= FILE_HIDDEN;
     const bool sameMount = (st.stx_mask & STATX_MNT_ID) && st.stx_mnt_id == probe.mountId;
-    if (!dangling && !(probe.bNoUserXattrs && sameMount))
+    if (!dangling && !probe.bModeOnly && !(probe.bNoUserXattrs && sameMount))
         attr |= ReadDosAttribAt(dirFd, statName, dirPath);
     pBuf->attrFile = attr;
     PackDateTime(time_t(st.stx_mtime.tv_sec), &pBuf->fdateLastWrite, &pBuf->ftimeLastWrite);
@@ -629,12 +629,21 @@ void FillSlot(int dirFd, const std::string& dirPath, const char* name, const DIR
 
 }  // namespace
 
+bool FillEntriesUsePath(std::size_t count, bool bDosAttributes)
+{
+    return bDosAttributes || count >= kParallelFrom;
+}
+
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
-                 std::vector<FILEFINDBUF3>* pEntries)
+                 std::vector<FILEFINDBUF3>* pEntries, bool bDosAttributes)
 {
     std::vector<FILEFINDBUF3> slots(names.size());
     std::vector<char> present(names.size(), 0);
-    const DIRPROBE probe = ProbeDirectory(dirFd);
+    DIRPROBE probe;
+    if (bDosAttributes)
+        probe = ProbeDirectory(dirFd);
+    else
+        probe.bModeOnly = true;
     FILLPIPELINE::Run(
         dirFd, dirPath, names.size(), std::max<std::size_t>(1, names.size()),
         [&](int fd, std::size_t i) { FillSlot(fd, dirPath, names[i].c_str(), probe, &slots[i], &present[i]); },

@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 
 #include "platform/filesys/faultinject.h"
 #include "platform/filesys/filesys_p.h"
@@ -166,6 +167,7 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
     if (fd < 0)
         return WalkError(errno);
     FDREF dir = std::make_shared<const FDHOLD>(fd);
+    FDREF evicted;  // closed after the lock is given back
     if (useRecent) {
         std::lock_guard guard(held.lock);
         std::size_t slot = held.cRecent;
@@ -180,7 +182,7 @@ APIRET OpenHeldDir(HELDDIR& held, const std::string& relDir, FDREF* pDir)
             ++held.cRecent;
         }
         held.recent[slot].rel = relDir;
-        held.recent[slot].dir = dir;
+        evicted = std::exchange(held.recent[slot].dir, dir);
         held.recent[slot].used.store(held.useClock.fetch_add(1, std::memory_order_relaxed) + 1,
                                      std::memory_order_relaxed);
     }
@@ -285,7 +287,7 @@ bool DosHeldOnOneDevice(const HHELD& hA, const HHELD& hB)
 }
 
 APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector<FILEFINDBUF3>* pEntries,
-                          std::vector<std::string>* pUnusable)
+                          std::vector<std::string>* pUnusable, bool bDosAttributes)
 {
     pEntries->clear();
     if (pUnusable)
@@ -304,7 +306,8 @@ APIRET DosReadDirectoryAt(const HHELD& hDir, const std::string& rel, std::vector
     // serves while it still leads to this directory; the descriptor's name
     // in /proc, which always does, costs a longer walk per entry (10% of a
     // tree delete measured).
-    FillEntries(fd, PathWhileSame(fd), names, pEntries);
+    const std::string path = FillEntriesUsePath(names.size(), bDosAttributes) ? PathWhileSame(fd) : std::string();
+    FillEntries(fd, path, names, pEntries, bDosAttributes);
     // An entry is what it is here: a link is never reported as the
     // directory it points to.
     for (FILEFINDBUF3& entry : *pEntries)

@@ -115,6 +115,9 @@ struct DIRPROBE {
     // attribute, so none is asked for (ProbeDirectory says when).
     bool bNoUserXattrs = false;
     unsigned long long mountId = 0;  // that mount, as statx names it
+    // The caller wants no more of the attribute word than the mode and the
+    // name tell.
+    bool bModeOnly = false;
 };
 // Looks at the open directory dirFd (one that may be read, not O_PATH).
 DIRPROBE ProbeDirectory(int dirFd);
@@ -134,8 +137,13 @@ bool FillEntry(int dirFd, const std::string& dirPath, const char* name, FILEFIND
 void SetReadBatchForTests(std::size_t entries);
 
 // The entries of the given names, in their order; vanished ones left out.
+// bDosAttributes false: see DIRPROBE::bModeOnly.
 void FillEntries(int dirFd, const std::string& dirPath, const std::vector<std::string>& names,
-                 std::vector<FILEFINDBUF3>* pEntries);
+                 std::vector<FILEFINDBUF3>* pEntries, bool bDosAttributes = true);
+// Whether FillEntries of count names reads the directory's path: for the
+// attribute reads by path and for the threads of a large directory, which
+// open it each for itself. Otherwise dirPath may be empty.
+bool FillEntriesUsePath(std::size_t count, bool bDosAttributes);
 
 // Every name of an open directory in one getdents pass, without names that
 // cannot be written in an OS/2 path (those go to *pUnusable when given).

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "fileops/fileopblock.h"
 #include "fileops/oplists.h"
 #include "model/textcompare.h"
 #include "tests/fileops/fixtures.h"
+#include "tests/filesys/xattrprobe.h"
 #include "tests/support/testdir.h"
 
 namespace {
@@ -114,6 +116,42 @@ TEST_F(OpListsTest, LinksAreEntriesOfTheirOwnNeverFollowed)
     BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S");
     EXPECT_EQ((Strings{"\\D\\DANGLING", "\\D\\F.TXT", "\\D\\SELF", "\\D\\TOOUT", "\\TOPLINK"}), lists.OpFileList);
     EXPECT_EQ((Strings{"\\D"}), lists.OpDirList);
+}
+
+// A copy reads no attribute word below the selection (it reads each source
+// again as it copies it); a move and a delete have them. Either way every
+// file is listed, system and hidden ones too.
+TEST_F(OpListsTest, OnlyTheOperationsThatUseThemReadAttributeWords)
+{
+    tree.createFile("S/D/SYS.DAT", "s");
+    tree.createFile("S/D/PLAIN.TXT", "p");
+    if (!HasUserXattrs(tree.path("S/D/SYS.DAT")))
+        GTEST_SKIP() << "no user extended attributes here";
+    FILESTATUS3 info = {};
+    ASSERT_EQ(NO_ERROR, DosQueryPathInfo("C:\\S\\D\\SYS.DAT", FIL_STANDARD, &info));
+    info.attrFile = FILE_SYSTEM | FILE_HIDDEN;
+    ASSERT_EQ(NO_ERROR, DosSetPathInfo("C:\\S\\D\\SYS.DAT", FIL_STANDARD, info));
+    const struct {
+        int nFileOp;
+        ULONG sysWord;
+    } cases[] = {
+        {CM_COPY, OPATTR_UNKNOWN},
+        {CM_MOVE, FILE_SYSTEM | FILE_HIDDEN},
+        {CM_DELETE, FILE_SYSTEM | FILE_HIDDEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nFileOp);
+        lists.bAttributeWords = WantsAttributeWords(c.nFileOp);
+        Selection sel;
+        sel.dir("D");
+        ASSERT_EQ(2u, BuildOperationLists(lists, sel.list(), "C:\\S", "*.*", "C:\\S"));
+        EXPECT_EQ((Strings{"\\D\\PLAIN.TXT", "\\D\\SYS.DAT"}), lists.OpFileList);
+        EXPECT_EQ(c.sysWord, lists.OpFileAttributes[1]);
+        if (c.nFileOp == CM_COPY)
+            EXPECT_EQ(OPATTR_UNKNOWN, lists.OpFileAttributes[0]);
+        else
+            EXPECT_EQ(ULONG(0), lists.OpFileAttributes[0] & ~FILE_ARCHIVED);
+    }
 }
 
 TEST_F(OpListsTest, TotalIsSixtyFourBits)

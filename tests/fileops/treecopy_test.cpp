@@ -130,6 +130,8 @@ TEST(TreeCopy, KeepsWhatCpAKeeps)
         Selection sel;
         sel.dir("D");
         FILEOPBLOCK op = Request(CM_COPY, "C:\\S", "C:\\T");
+        // As the Copy dialog builds them: no attribute word is read.
+        op.lists.bAttributeWords = WantsAttributeWords(op.nFileOp);
         BuildOperationLists(op.lists, sel.list(), "C:\\S", "*.*", "C:\\S");
         ASSERT_TRUE(CopyMoveTree(op));
     }

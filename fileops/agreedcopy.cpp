@@ -208,7 +208,7 @@ void RunAgreedCopyMove(const AGREEDCOPY& agreed, std::vector<std::string>* pNotC
     // The jobs the workers write into outlive the pool, which waits for them.
     std::deque<std::pair<std::size_t, COPYJOB>> running;
     COPYPOOL pool(held);
-    const unsigned nThreads = held.bRenames ? 0 : CopyThreads();
+    const unsigned nThreads = held.bRenames ? 0 : CopyThreads(kJobThreads);
     const bool bParallel = agreed.files.size() > 1 && nThreads > 0 && pool.Start(nThreads);
     constexpr std::size_t kWindow = 64;
     auto takeOne = [&] {

@@ -466,7 +466,7 @@ bool TREEOP::RunFiles()
     // files ahead still running).
     std::deque<PLAN> plans;  // the files from the one in hand on
     COPYPOOL pool(held_);
-    const unsigned nThreads = held_.bRenames ? 0 : CopyThreads();
+    const unsigned nThreads = held_.bRenames ? 0 : CopyThreads(kTreeCopyThreads);
     COPYPOOL* pPool = lists_.OpFileList.size() > 1 && nThreads > 0 && pool.Start(nThreads) ? &pool : nullptr;
     TURNS turns{WholeTurns(), 0};
     for (std::size_t i = 0;; ++i) {
@@ -516,7 +516,7 @@ void TREEOP::FinishDirectories()
     };
     constexpr std::size_t kRun = 32;
     const std::size_t nDirs = lists_.OpDirList.size();
-    const unsigned nThreads = nDirs > kRun ? CopyThreads() : 0;
+    const unsigned nThreads = nDirs > kRun ? CopyThreads(kTreeCopyThreads) : 0;
     std::vector<DIRRUN> runs((nDirs + kRun - 1) / kRun);  // outlive the pool
     JOBPOOL pool([&finish](POOLJOB* pJob) {
         const auto* pRun = static_cast<const DIRRUN*>(pJob);

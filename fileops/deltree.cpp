@@ -134,7 +134,7 @@ void DELETEOP::DeleteRun(DELETERUN* pRun)
 
 void DELETEOP::StartWorkers()
 {
-    const unsigned nThreads = CopyThreads();
+    const unsigned nThreads = CopyThreads(kJobThreads);
     if (!hDir_ || nThreads == 0 || lists_.OpFileList.size() < 2)
         return;
     pool_ = std::make_unique<JOBPOOL>([this](POOLJOB* pJob) { DeleteRun(static_cast<DELETERUN*>(pJob)); });

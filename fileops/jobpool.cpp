@@ -125,7 +125,7 @@ void SetCopyThreadsForTests(int nThreads)
 // The processors this process may run on, not those of the machine (a
 // process pinned to one processor copies faster alone than with four
 // threads taking turns on it).
-unsigned CopyThreads()
+unsigned CopyThreads(unsigned most)
 {
     const int forced = g_copyThreads.load();
     if (forced >= 0)
@@ -134,8 +134,5 @@ unsigned CopyThreads()
     CPU_ZERO(&set);
     const unsigned usable = sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set))
                                                                          : std::thread::hardware_concurrency();
-    // Copying 20,000 files of 0-64 KiB on 15 processors: 2 threads 0.90 times
-    // cp -a, 4 threads 0.79, 6 threads 0.75, 8 threads 0.84; past four the
-    // kernel's locks on the target directories take what the threads add.
-    return usable > 1 ? std::min(4u, usable) : 0u;
+    return usable > 1 ? std::min(most, usable) : 0u;
 }

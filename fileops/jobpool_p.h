@@ -83,5 +83,17 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// How many worker threads an operation may use (SetCopyThreadsForTests).
-unsigned CopyThreads();
+// How many worker threads an operation may use: at most `most`, none on a
+// single processor (SetCopyThreadsForTests overrides it).
+unsigned CopyThreads(unsigned most);
+// The workers of a tree copy, which hands each of them a directory's files
+// in turn. Copying 20,000 files of 0-64 KiB in 1,000 directories on 15
+// processors, against the kernel-only floor on four threads: four workers
+// 0.93-0.98 times its time for 1.29-1.33 times the CPU time of cp -a,
+// three 1.09 times its time for 1.21 times cp -a's CPU. Past three, the
+// kernel's locks shared by the directories being written take in CPU time
+// most of what a thread adds.
+constexpr unsigned kTreeCopyThreads = 3;
+// The workers of deletes and drops, which hand over one job at a time:
+// with three instead of four, both take 1.1 times as long.
+constexpr unsigned kJobThreads = 4;

@@ -384,8 +384,8 @@ void TREEOP::PlanAhead(std::deque<PLAN>* pPlans, std::size_t i, COPYPOOL* pPool)
 
 const COPYJOB* TREEOP::LaterJob(const std::deque<PLAN>& plans, std::size_t i) const
 {
-    // A few small files at most: the question or the progress line of the
-    // file in hand must not wait for a long copy behind it.
+    // Small files of up to 4 MiB together: the question or the progress
+    // line of the file in hand must not wait for a long copy behind it.
     constexpr std::size_t kAhead = 64;
     constexpr ULONGLONG kBytesAhead = ULONGLONG(4) << 20;
     const COPYJOB* later = nullptr;

@@ -120,9 +120,8 @@ std::string ParentOf(const std::string& rel)
 
 bool SameParent(const std::string& a, const std::string& b)
 {
-    const std::size_t slash = a.rfind('\\');
-    return slash == b.rfind('\\') && a.compare(0, slash == std::string::npos ? 0 : slash, b, 0,
-                                                  slash == std::string::npos ? 0 : slash) == 0;
+    const std::size_t end = a.rfind('\\');
+    return end == b.rfind('\\') && (end == std::string::npos || a.compare(0, end, b, 0, end) == 0);
 }
 
 COPYPOOL::COPYPOOL(HELDPAIR& held)

@@ -73,7 +73,7 @@ private:
     // keep the threads apart, few enough that a row of small files in one
     // large directory is still shared among them.
     static constexpr std::size_t kRow = 32;
-    // The jobs the taking thread sleeps on. Written under the lock; a worker
+    // The jobs the taking thread sleeps on. Written under doneLock_; a worker
     // that finished a job compares it with them without the lock and takes
     // the lock only to wake the taker.
     std::atomic<const POOLJOB*> waitingFor_{nullptr};
